@@ -1,0 +1,1 @@
+#include "webclient2.h"

@@ -1,0 +1,66 @@
+#pragma once
+// The web client: synchronous HTTP(S) over one reused libcurl handle, with
+// the proxy, certificate and keep-alive choices of the settings, bounded
+// waits, and a session cookie held in memory only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "request_fields.h"
+#include "settings_table.h"
+
+namespace webclient2 {
+
+// User agent of every request; start-up sets it before any client is made.
+extern std::string myua;
+
+// A fresh analytics cookie value.
+std::string makeutmcc();
+
+struct Options {
+    bool proxy = false;
+    std::string proxy_host, proxy_port;
+    bool proxy_auth = false;
+    std::string proxy_user, proxy_pass;
+    bool verify_certificate = true;
+    bool keepalive = true;
+    long connect_timeout_s = 15;
+    long total_timeout_s = 60;
+};
+
+class WebClient {
+public:
+    explicit WebClient(Options options);
+    ~WebClient();
+    WebClient(const WebClient&) = delete;
+    WebClient& operator=(const WebClient&) = delete;
+
+    // The reply body, or empty text on any failure (then err() says why).
+    std::string getpage(const std::string& address, const tenvik1::RequestFields& fields = {});
+    std::string postpage(const std::string& address, const tenvik1::RequestFields& fields);
+
+    // One line a user can act on; empty after a success.
+    const std::string& err() const { return err_; }
+    const Options& options() const { return options_; }
+
+    // Called repeatedly while a transfer runs (the windows use it to repaint).
+    void set_progress_hook(std::function<void()> hook) { progress_hook_ = std::move(hook); }
+
+private:
+    struct Impl;
+    std::string perform(const std::string& url, const std::string* post_body);
+    std::unique_ptr<Impl> impl_;
+    Options options_;
+    std::string err_;
+    std::function<void()> progress_hook_;
+};
+
+Options options_from_settings(const tenvik1::SettingsTable& settings);
+// makewc: a web client that follows the settings.
+std::shared_ptr<WebClient> makewc(const tenvik1::SettingsTable& settings);
+
+// curl_global_init once, before any thread starts.
+void global_init();
+
+}  // namespace webclient2

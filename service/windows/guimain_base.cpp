@@ -1,0 +1,1 @@
+#include "guimain_base.h"

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "service/core/records.h"
+TEST(Records, Placeholder) { SUCCEED(); }
