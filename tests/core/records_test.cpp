@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "service/core/records.h"
-TEST(Records, Placeholder) { SUCCEED(); }
