@@ -1,0 +1,26 @@
+#pragma once
+// The embedded icons as wx images for the toolbar, the windows and the tray.
+// Each call decodes the PNG data afresh and adds the PNG image handler if
+// start-up has not.
+
+#include <string_view>
+
+#include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
+#include <wx/iconbndl.h>
+
+namespace pandrel {
+
+// The 36 x 36 bitmap (with alpha) of a toolbar icon; an invalid bitmap
+// (IsOk() false) for any name GetImage does not know.
+wxBitmap getBitmap(std::string_view name);
+
+// The toolbar icon at 36 x 36 and 72 x 72, so that high-DPI screens get the
+// finer drawing; an empty bundle (IsOk() false) for an unknown name.
+wxBitmapBundle getBitmapBundle(std::string_view name);
+
+// The program icon in all its sizes, for the frames (SetIcons) and the tray
+// (wxBitmapBundle::FromIconBundle).
+wxIconBundle program_icons();
+
+}  // namespace pandrel
