@@ -19,12 +19,21 @@ struct ParseResult {
     GroupTable groups;
 };
 
+// Whether a `settings` element of the document is applied. Files the user
+// opens and replies of the service have no business changing the proxy or
+// the certificate check; their callers pass `ignore`.
+enum class SettingsPolicy { apply, ignore };
+
 // `settings` is updated in place as well as returned, as callers share it.
 ParseResult _parsedata(std::string_view xml, SettingsTable& settings, const ItemTable& items,
-                       const GroupTable& groups);
+                       const GroupTable& groups, SettingsPolicy policy = SettingsPolicy::apply);
 
 // Fills the eight display fields and the whole-number views from the stored
 // fields; endtime and endtimeleft become whole numbers ("0" when not numeric).
+// See docs/records.md for the derivations.
 void derive_display_fields(ItemRecord& item);
+
+// Length in bytes of the leading `max_chars` UTF-8 characters of `text`.
+std::size_t utf8_prefix_length(std::string_view text, std::size_t max_chars);
 
 }  // namespace tenvik1

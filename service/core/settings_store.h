@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "settings_table.h"
 
@@ -22,19 +23,28 @@ std::filesystem::path application_data_folder();
 std::filesystem::path settings_directory();  // application_data_folder() / CONFIG_DIR
 
 // Creates the directory (one level) if missing and sets it to 0700, also when
-// it already existed. Returns false (with a reason) when that fails.
+// it already existed; the settings and key files in it are set to 0600.
+// Returns false (with a reason) when that fails.
 bool prepare_settings_directory(const std::filesystem::path& dir, std::string* error = nullptr);
 
 // Moves an old plain settings file into place once: only when `target` does
 // not exist and `old_file` does. The content is copied unchanged, compressed;
-// the old file is deleted only after the new one is safely written.
+// the old file is deleted only after the new one is safely written. Returns
+// whether a migration happened.
 bool migrate_old_settings(const std::filesystem::path& old_file, const std::filesystem::path& target);
 
 // Reads a whole file as gzip, or as plain bytes when it is not gzip data.
 // Gives nothing when the file is missing, unreadable, truncated or corrupt.
 std::optional<std::string> read_settings_text(const std::filesystem::path& path);
 
-// Writes `content` gzip-compressed to `path` atomically with mode 0600.
+// gzip member of `content` (the format `gzip -dc` reads).
+std::string gzip_compress(std::string_view content);
+
+// Replaces `path` with `bytes` atomically, mode 0600: a temporary file in the
+// same directory, synced, then renamed. On failure `path` is untouched and
+// `error` gets one line.
+bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+// Same, gzip-compressed.
 bool write_compressed_atomic(const std::filesystem::path& path, const std::string& content,
                              std::string* error = nullptr);
 

@@ -1,1 +1,183 @@
 #include "text_format.h"
+
+#include <charconv>
+#include <limits>
+
+#include "translate.h"
+
+namespace tenvik1 {
+namespace {
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Writes `value` (0..99) as two digits.
+char* put2(char* p, std::int64_t value) {
+    *p++ = static_cast<char>('0' + value / 10);
+    *p++ = static_cast<char>('0' + value % 10);
+    return p;
+}
+
+char* put_number(char* p, std::int64_t value) {
+    return std::to_chars(p, p + 20, value).ptr;
+}
+
+// The ended text is looked up once per translator, not once per row and second.
+const std::string& ended_text() {
+    static std::string text;
+    static std::uint64_t generation = ~std::uint64_t{0};
+    if (generation != translator_generation()) {
+        text = tr("Ended");
+        generation = translator_generation();
+    }
+    return text;
+}
+
+}  // namespace
+
+void timeconvert_into(std::int64_t seconds, std::string& out) {
+    if (seconds <= 0) {
+        out.assign(ended_text());
+        return;
+    }
+    char buffer[48];
+    char* p = buffer;
+    const std::int64_t days = seconds / 86400;
+    const std::int64_t hours = seconds / 3600 % 24;
+    const std::int64_t minutes = seconds / 60 % 60;
+    const std::int64_t secs = seconds % 60;
+    if (days > 0) {
+        p = put_number(p, days);
+        *p++ = 'd';
+        *p++ = ' ';
+        p = put2(p, hours);
+        *p++ = 'h';
+        *p++ = ' ';
+        p = put2(p, minutes);
+        *p++ = 'm';
+    } else if (hours > 0) {
+        p = put_number(p, hours);
+        *p++ = 'h';
+        *p++ = ' ';
+        p = put2(p, minutes);
+        *p++ = 'm';
+        *p++ = ' ';
+        p = put2(p, secs);
+        *p++ = 's';
+    } else if (minutes > 0) {
+        p = put_number(p, minutes);
+        *p++ = 'm';
+        *p++ = ' ';
+        p = put2(p, secs);
+        *p++ = 's';
+    } else {
+        p = put_number(p, secs);
+        *p++ = 's';
+    }
+    out.assign(buffer, static_cast<std::size_t>(p - buffer));
+}
+
+std::string timeconvert(std::int64_t seconds) {
+    std::string out;
+    timeconvert_into(seconds, out);
+    return out;
+}
+
+double myfloat(std::string_view text) {
+    // Find the first digit that starts a number; a '.' right before it makes
+    // a fraction (".5") and a '-' before that a negative value.
+    std::size_t start = 0;
+    while (start < text.size() && !is_digit(text[start])) ++start;
+    if (start == text.size()) return 0.0;
+    bool negative = false;
+    std::size_t begin = start;
+    if (begin > 0 && text[begin - 1] == '.') --begin;
+    if (begin > 0 && text[begin - 1] == '-') negative = true;
+
+    // Digits with thousands commas dropped, then at most one point.
+    char buffer[64];
+    std::size_t n = 0;
+    bool point = false;
+    for (std::size_t i = begin; i < text.size() && n + 1 < sizeof buffer; ++i) {
+        const char c = text[i];
+        if (is_digit(c)) {
+            buffer[n++] = c;
+        } else if (c == ',' && !point && i + 1 < text.size() && is_digit(text[i + 1]) && n > 0) {
+            continue;
+        } else if (c == '.' && !point) {
+            point = true;
+            buffer[n++] = c;
+        } else {
+            break;
+        }
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(buffer, buffer + n, value);
+    if (result.ec != std::errc()) {
+        // Only a digit run too long for a double gets here.
+        return negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    }
+    return negative ? -value : value;
+}
+
+std::string_view trim_view(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && is_blank(text[b])) ++b;
+    while (e > b && is_blank(text[e - 1])) --e;
+    return text.substr(b, e - b);
+}
+
+std::string trim(std::string_view text) { return std::string(trim_view(text)); }
+
+bool is_digits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!is_digit(c)) return false;
+    return true;
+}
+
+std::optional<std::int64_t> parse_whole(std::string_view text) {
+    text = trim_view(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return std::nullopt;
+    }
+    if (text.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parse_decimal(std::string_view text) {
+    text = trim_view(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    bool digit = false, point = false;
+    for (char c : text) {
+        if (is_digit(c)) {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit) return std::nullopt;
+    double value = 0.0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::string to_text(std::int64_t value) {
+    char buffer[24];
+    return std::string(buffer, put_number(buffer, value));
+}
+
+}  // namespace tenvik1
