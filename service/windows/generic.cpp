@@ -1,1 +1,216 @@
 #include "generic.h"
+
+#include <chrono>
+#include <memory>
+#include <utility>
+
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include "guimain_base.h"
+#include "program_icon.h"
+#include "service/core/links.h"
+#include "service/core/settings_store.h"
+#include "service/core/translate.h"
+#include "wx_strings.h"
+
+namespace tenvik1 {
+namespace {
+
+WebOpener& web_opener() {
+    static WebOpener opener;
+    return opener;
+}
+
+int request_depth = 0;
+
+// While a reply is awaited the web client's progress callback lets the
+// toolkit paint, and nothing else: input waits in the toolkit's queue, timers
+// and queued commands wait for the loop, so no handler can re-enter the code
+// that sent the request.
+class RepaintWhileWaiting {
+public:
+    explicit RepaintWhileWaiting(webclient2::WebClient& client) : client_(client) {
+        ++request_depth;
+        // Outside a running loop (start-up, tests) yielding needs a loop to
+        // dispatch through.
+        if (!wxEventLoopBase::GetActive() && wxTheApp && wxTheApp->GetTraits()) {
+            temporary_loop_.reset(wxTheApp->GetTraits()->CreateEventLoop());
+            if (temporary_loop_) activator_ = std::make_unique<wxEventLoopActivator>(temporary_loop_.get());
+        }
+        last_ = std::chrono::steady_clock::now();
+        client_.set_progress_hook([this] { tick(); });
+    }
+    ~RepaintWhileWaiting() {
+        client_.set_progress_hook({});
+        activator_.reset();
+        temporary_loop_.reset();
+        --request_depth;
+    }
+    RepaintWhileWaiting(const RepaintWhileWaiting&) = delete;
+    RepaintWhileWaiting& operator=(const RepaintWhileWaiting&) = delete;
+
+private:
+    void tick() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(REQUEST_YIELD_INTERVAL_MS)) return;
+        last_ = now;
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
+    }
+
+    webclient2::WebClient& client_;
+    std::unique_ptr<wxEventLoopBase> temporary_loop_;
+    std::unique_ptr<wxEventLoopActivator> activator_;
+    std::chrono::steady_clock::time_point last_;
+};
+
+// The path of an address, without scheme, host, query or fragment.
+std::string page_of(const std::string& address) {
+    std::string_view rest = address;
+    if (const auto scheme = rest.find("://"); scheme != std::string_view::npos) {
+        rest.remove_prefix(scheme + 3);
+        const auto slash = rest.find('/');
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
+    }
+    if (const auto end = rest.find_first_of("?#"); end != std::string_view::npos) rest = rest.substr(0, end);
+    return rest.empty() ? std::string("/") : std::string(rest);
+}
+
+}  // namespace
+
+void set_web_opener(WebOpener opener) { web_opener() = std::move(opener); }
+
+bool window_request_running() { return request_depth > 0; }
+
+guimain* main_window() {
+    if (!wxTheApp) return nullptr;
+    return dynamic_cast<guimain*>(wxTheApp->GetTopWindow());
+}
+
+std::string request_failed_text(const std::string& err) {
+    return tr("Request failed: ") + (err.empty() ? tr("no reply from the service") : err);
+}
+
+void generic::_myinit(wxWindow* self) { window_ = self; }
+
+std::string generic::getpage(const std::string& address, const RequestFields& fields) {
+    return request(address, &fields, false);
+}
+
+std::string generic::postpage(const std::string& address, const RequestFields& fields) {
+    return request(address, &fields, true);
+}
+
+std::string generic::request(const std::string& address, const RequestFields* fields, bool post) {
+    std::string reply = quiet_request(address, fields, post);
+    if (reply.empty()) status(request_failed_text(wc ? wc->err() : tr("no connection to the service")));
+    return reply;
+}
+
+std::string generic::quiet_request(const std::string& address, const RequestFields* fields, bool post) {
+    const std::shared_ptr<webclient2::WebClient> client = wc;  // kept alive while the reply is awaited
+    if (!client) return {};
+    const RequestFields none;
+    const RequestFields& sent = fields ? *fields : none;
+    wxBusyCursor busy;
+    RepaintWhileWaiting repaint(*client);
+    return post ? client->postpage(address, sent) : client->getpage(address, sent);
+}
+
+Attributes generic::parsexmltag(std::string_view xml, std::string_view tag) const {
+    return tenvik1::parsexmltag(xml, tag);
+}
+
+wxWindow* generic::dialog_parent() const {
+    wxWindow* top = window_ ? wxGetTopLevelParent(window_) : nullptr;
+    return top && top->IsShown() ? top : nullptr;
+}
+
+void generic::info_msg(const std::string& text, bool force) {
+    if (!force && messages_quiet()) {
+        status(text);
+        return;
+    }
+    wxMessageDialog dialog(dialog_parent(), to_wx(text), to_wx(tr("Information")), wxOK | wxICON_INFORMATION);
+    dialog.ShowModal();
+}
+
+void generic::error_msg(const std::string& text) {
+    wxMessageDialog dialog(dialog_parent(), to_wx(text), to_wx(tr("Error")), wxOK | wxICON_ERROR);
+    dialog.ShowModal();
+}
+
+int generic::ask_msg(const std::string& text) {
+    wxMessageDialog dialog(dialog_parent(), to_wx(text), to_wx(tr("Question")),
+                           wxOK | wxCANCEL | wxICON_QUESTION);
+    return dialog.ShowModal() == wxID_OK ? wxID_OK : wxID_CANCEL;
+}
+
+wxStatusBar* generic::status_bar() const {
+    if (window_) {
+        if (auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(window_))) {
+            if (wxStatusBar* bar = frame->GetStatusBar()) return bar;
+        }
+    }
+    if (wxTheApp) {
+        if (auto* top = dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow())) return top->GetStatusBar();
+    }
+    return nullptr;
+}
+
+bool generic::messages_quiet() const {
+    const guimain* main = main_window();
+    return main && main->systray;
+}
+
+void generic::status(const std::string& text) {
+    if (wxStatusBar* bar = status_bar()) bar->SetStatusText(to_wx(text));
+}
+
+void generic::openweb(const std::string& address) {
+    if (address.empty()) return;
+    bool opened = false;
+    if (web_opener()) {
+        opened = web_opener()(address);
+    } else {
+        wxLogNull no_log_box;  // the status line says it, not a log window
+        opened = wxLaunchDefaultBrowser(to_wx(address));
+    }
+    if (!opened) status(tr("Could not open the web browser for ") + address);
+}
+
+void generic::urchin(const std::string& address) {
+    const std::shared_ptr<webclient2::WebClient> client = wc;
+    const std::string target = links("urchin");
+    if (!client || target.empty()) return;
+    RequestFields fields = linksdata("urchin");
+    fields.set("utmp", page_of(address));
+    fields.set("utmcc", config ? config->get("utmcc") : std::string());
+    client->getpage(target, fields);  // a lost hit is not worth a word
+}
+
+void generic::makeicon() {
+    icon = wxIcon();
+    const wxIconBundle icons = program_icon_bundle();
+    if (icons.IsEmpty()) return;
+    icon = icons.GetIcon(wxSize(32, 32), wxIconBundle::FALLBACK_NEAREST_LARGER);
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(window_)) top->SetIcons(icons);
+}
+
+bool generic::save_settings() {
+    if (!config || config_path.empty()) return false;
+    std::string error;
+    if (tenvik1::save_settings(*config, config_path, &error)) return true;
+    status(tr("Could not save the settings: ") + (error.empty() ? tr("unknown error") : error));
+    return false;
+}
+
+}  // namespace tenvik1

@@ -1,1 +1,202 @@
 #include "guimain_base.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include <wx/app.h>
+#include <wx/toplevel.h>
+
+#include "service/core/links.h"
+#include "service/core/password.h"
+#include "service/core/platform.h"
+#include "service/core/text_format.h"
+#include "service/core/translate.h"
+#include "sign_in_dialog.h"
+#include "wx_strings.h"
+
+namespace tenvik1 {
+namespace {
+
+double wall_clock_seconds() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string replace_placeholder(std::string format, const std::string& value) {
+    if (const auto at = format.find("%s"); at != std::string::npos) format.replace(at, 2, value);
+    return format;
+}
+
+}  // namespace
+
+std::string sign_in_failure_reason(const std::string& err) {
+    if (err.empty()) return tr("no reply from the service");
+    // "HTTP 403: Wrong user name or password": the service's own words.
+    if (err.rfind("HTTP ", 0) == 0) {
+        std::size_t at = 5;
+        while (at < err.size() && err[at] >= '0' && err[at] <= '9') ++at;
+        if (at > 5 && err.compare(at, 2, ": ") == 0 && at + 2 < err.size()) return err.substr(at + 2);
+    }
+    return err;
+}
+
+std::string clock_offset_text(std::int64_t offset) {
+    if (std::llabs(offset) <= 1) return {};
+    const std::string value = (offset > 0 ? "+" : "") + to_text(offset);
+    return replace_placeholder(tr("Clock offset to service: %s s"), value);
+}
+
+guimain::~guimain() { destroy_systray(); }
+
+void guimain::_myinit(wxWindow* self) {
+    generic::_myinit(self);
+    self->Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& event) {
+        event.Skip();
+        if (event.IsIconized() && !window_closing()) onMinimize();
+    });
+}
+
+bool guimain::window_closing() const {
+    wxWindow* self = self_window();
+    return !self || self->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(self));
+}
+
+void guimain::makesystray() {
+    if (tbicon || identity().system != "Windows") return;
+    tbicon = new wxTaskBarIcon();
+    // wxEVT_TASKBAR_CLICK is the menu request on every platform.
+    tbicon->Bind(wxEVT_TASKBAR_CLICK, [this](wxTaskBarIconEvent& event) { onTaskbarMenu(event); });
+    // Where the tray reports single clicks only, wx turns an unhandled click
+    // into this event, so one binding covers both.
+    tbicon->Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) { onTaskbarActivate(); });
+}
+
+void guimain::destroy_systray() {
+    if (!tbicon) return;
+    tbicon->RemoveIcon();
+    tbicon->Destroy();  // deferred: the icon may be inside one of its own handlers
+    tbicon = nullptr;
+}
+
+void guimain::onTaskbarActivate() {
+    auto* frame = dynamic_cast<wxTopLevelWindow*>(self_window());
+    if (!frame || window_closing()) return;
+    // Cleared so that messages go back to boxes instead of balloons.
+    systray = false;
+    frame->Show(true);
+    if (frame->IsIconized()) frame->Iconize(false);
+    frame->Raise();
+    if (tbicon) tbicon->RemoveIcon();
+}
+
+void guimain::onResize(wxSizeEvent& event) {
+    event.Skip();
+    if (laying_out_ || window_closing()) return;
+    resized = true;
+}
+
+void guimain::onIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (!resized || laying_out_ || window_closing() || window_request_running()) return;
+    resized = false;
+    laying_out_ = true;
+    makeresize();
+    laying_out_ = false;
+}
+
+bool guimain::go_online(wxCommandEvent*, bool verbose) {
+    if (!config) return false;
+    std::string user = config->get("username");
+    std::string plain = mydecrypt(config->get("password"));
+    if (!user.empty() && !plain.empty()) return sign_in(user, plain, verbose);
+    if (!verbose) {
+        status(tr("Not signed in: the user name or password is missing"));
+        return false;
+    }
+
+    wxWindow* self = self_window();
+    SignInDialog dialog(self && self->IsShown() ? self : nullptr, user, plain, !plain.empty());
+    if (dialog.ShowModal() != wxID_OK) return false;
+    user = dialog.user_name();
+    plain = dialog.password();
+    if (user.empty() || plain.empty()) return false;
+
+    const std::string stored_user = config->get("username");
+    const std::string stored_password = config->get("password");
+    config->set("username", user);
+    config->set("password", dialog.remember() ? mycrypt(plain) : std::string());
+    if (config->get("username") != stored_user || config->get("password") != stored_password) {
+        save_settings();
+    }
+    return sign_in(user, plain, verbose);
+}
+
+bool guimain::go_online2(const std::string& protected_password, bool verbose) {
+    if (!config) return false;
+    const std::string user = config->get("username");
+    const std::string plain = mydecrypt(protected_password);
+    if (user.empty() || plain.empty()) return go_online(nullptr, verbose);
+    return sign_in(user, plain, verbose);
+}
+
+bool guimain::sign_in(const std::string& user, const std::string& plain_password, bool verbose) {
+    if (!wc) {
+        sign_in_failed(tr("no connection to the service is set up"), verbose);
+        return false;
+    }
+    RequestFields fields = linksdata("login");
+    fields.set("login", user);
+    fields.set("pass", plain_password);
+    fields.set("m", std::string("m"));
+    fields.set("ref", "tenvik-client-" + identity().system + "-" + identity().version);
+    const std::string& email = config->get("email");
+    if (email.find('@') != std::string::npos) fields.set("email", email);
+
+    status(tr("Signing in..."));
+    const double sent = wall_clock_seconds();
+    const std::string reply = quiet_request(links("login"), &fields, true);
+    const double received = wall_clock_seconds();
+    if (reply.empty()) {
+        sign_in_failed(sign_in_failure_reason(wc->err()), verbose);
+        return false;
+    }
+
+    const Attributes session = parsexmltag(reply, "session");
+    const auto id = session.find("id");
+    if (id == session.end() || id->second.empty()) {
+        const Attributes error = parsexmltag(reply, "error");
+        const auto message = error.find("message");
+        sign_in_failed(message != error.end() && !message->second.empty()
+                           ? message->second
+                           : tr("the service did not accept the sign-in"),
+                       verbose);
+        return false;
+    }
+
+    // The service's clock against the middle of the exchange: the reply was
+    // made somewhere in between, and the middle halves the worst error.
+    if (const auto time = session.find("time"); time != session.end()) {
+        if (const auto service_time = parse_whole(time->second)) {
+            timediff = std::llround(static_cast<double>(*service_time) - (sent + received) / 2.0);
+        }
+    }
+
+    get_online();
+    const std::string offset = clock_offset_text(timediff);
+    status(offset.empty() ? tr("Signed in") : offset);
+    loaddata_server();
+    return true;
+}
+
+void guimain::sign_in_failed(const std::string& reason, bool verbose) {
+    const std::string text = tr("Sign-in failed: ") + reason;
+    status(text);
+    if (verbose) error_msg(text);
+}
+
+void guimain::go_online_help() { openweb(links("help")); }
+
+void guimain::go_online_helpforums() { openweb(links("forums")); }
+
+}  // namespace tenvik1
