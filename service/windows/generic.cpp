@@ -177,14 +177,12 @@ void generic::status(const std::string& text) {
 
 void generic::openweb(const std::string& address) {
     if (address.empty()) return;
-    bool opened = false;
     if (web_opener()) {
-        opened = web_opener()(address);
-    } else {
-        wxLogNull no_log_box;  // the status line says it, not a log window
-        opened = wxLaunchDefaultBrowser(to_wx(address));
+        web_opener()(address);
+        return;
     }
-    if (!opened) status(tr("Could not open the web browser for ") + address);
+    wxLogNull no_log_box;  // the status line says it, not a log window
+    if (!wxLaunchDefaultBrowser(to_wx(address))) status(tr("Could not open the web browser for ") + address);
 }
 
 void generic::urchin(const std::string& address) {

@@ -25,8 +25,7 @@ namespace tenvik1 {
 class guimain;
 
 // Opens an address in the web browser; tests replace it to record addresses.
-// Returns whether a browser was started.
-using WebOpener = std::function<bool(const std::string& address)>;
+using WebOpener = std::function<void(const std::string& address)>;
 void set_web_opener(WebOpener opener);  // empty: the default browser again
 
 // True while a window request is waiting for its reply; idle work and the

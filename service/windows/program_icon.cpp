@@ -1,34 +1,27 @@
 #include "program_icon.h"
 
 #include <wx/bitmap.h>
-#include <wx/dcmemory.h>
 #include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+#include "icons/icons.h"
 
 namespace tenvik1 {
-namespace {
-
-// FALLBACK until icons/ provides the program icon: a plain drawn disc.
-wxIcon drawn_icon(int size) {
-    wxBitmap bitmap(size, size, 32);
-    bitmap.UseAlpha();
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        dc.SetPen(wxPen(wxColour(40, 70, 120), std::max(1, size / 16)));
-        dc.SetBrush(wxBrush(wxColour(70, 120, 190)));
-        dc.DrawEllipse(1, 1, size - 2, size - 2);
-    }
-    wxIcon icon;
-    icon.CopyFromBitmap(bitmap);
-    return icon;
-}
-
-}  // namespace
 
 wxIconBundle program_icon_bundle() {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     wxIconBundle icons;
-    for (const int size : {16, 32, 48}) icons.AddIcon(drawn_icon(size));
+    for (const int size : pandrel::program_icon_sizes()) {
+        const auto png = pandrel::program_icon_png(size);
+        if (!png) continue;
+        wxMemoryInputStream stream(png->data(), png->size());
+        wxImage image;
+        if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG)) continue;
+        wxIcon icon;
+        icon.CopyFromBitmap(wxBitmap(image));
+        icons.AddIcon(icon);
+    }
     return icons;
 }
 
