@@ -1,0 +1,51 @@
+#pragma once
+// The process-wide state: one settings table, the item table with the listed
+// items, the group table, the current sort and the shared web client. Windows
+// keep pointers to these members, never copies; resetting or parsing assigns
+// into them, so such pointers stay valid for the life of the process.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "service/core/records.h"
+#include "service/core/settings_table.h"
+#include "service/core/webclient2.h"
+
+namespace pandrel {
+
+struct CurrentSort {
+    std::string key = "endtimeleft";  // an item-record field
+    bool ascending = true;
+};
+
+struct ProcessState {
+    tenvik1::SettingsTable settings;
+    tenvik1::ItemTable items;
+    tenvik1::ItemTable listed_items;  // the rows of the items grid, same records as `items`
+    tenvik1::GroupTable groups;
+    CurrentSort sort;
+    std::shared_ptr<webclient2::WebClient> web_client;  // none until the main window makes one
+    std::filesystem::path config_path;                  // the settings file
+    // "<directory>: <reason>" when the settings directory could not be
+    // prepared; the main window reports it.
+    std::string startup_problem;
+};
+
+ProcessState& process();
+
+// Defaults in the settings table (a fresh utmcc), empty tables, the default
+// sort, no web client, no settings path.
+void reset_process_state();
+
+// Hands XML (settings file, snapshot or service reply) to the record parser
+// and makes the tables it returns the process's tables. Text that is not a
+// well-formed document changes nothing. Returns whether it was one.
+bool parsedata(std::string_view xml);
+
+// Reads a settings or snapshot file (gzip, or plain XML) into the tables.
+// Nothing at the path, or a file that cannot be read: nothing changes.
+bool _loadconfig(const std::filesystem::path& path);
+
+}  // namespace pandrel

@@ -1,0 +1,124 @@
+#include "app/startup.h"
+
+#include <clocale>
+#include <cstdio>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/translation.h>
+
+#include "app/guimain.h"
+#include "app/process_state.h"
+#include "app/startup_steps.h"
+#include "app/tables.h"
+#include "service/core/core_tables.h"
+#include "service/core/records.h"
+#include "service/core/translate.h"
+#include "service/windows/wx_strings.h"
+
+namespace pandrel {
+namespace {
+
+class PandrelApp : public wxApp {
+public:
+    // The program takes no arguments.
+    bool OnInit() override { return true; }
+};
+
+std::unique_ptr<wxLocale>& current_locale() {
+    static std::unique_ptr<wxLocale> locale;
+    return locale;
+}
+
+}  // namespace
+
+void install_translator() {
+    tenvik1::set_translator(
+        [](const char* source) { return to_utf8(wxGetTranslation(wxString::FromUTF8(source))); });
+}
+
+bool setup_language(const std::string& lang, const std::filesystem::path& program_dir) {
+    const auto entry = LANGUAGES().find(lang);
+    if (entry == LANGUAGES().end()) return false;
+    const wxLanguageInfo* info = wxLocale::FindLanguageInfo(to_wx(entry->second));
+    if (info == nullptr) return false;
+
+    reset_language();
+    // wxLocale reports a C library locale that is not installed with a warning
+    // box; the translations work without it.
+    wxLogNull quiet;
+    auto locale = std::make_unique<wxLocale>();
+    locale->Init(info->Language, wxLOCALE_DONT_LOAD_DEFAULT);
+    // Amounts go to the service and into files with a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+
+    wxTranslations* translations = wxTranslations::Get();
+    if (translations == nullptr) {
+        translations = new wxTranslations;
+        wxTranslations::Set(translations);
+    }
+    translations->SetLanguage(static_cast<wxLanguage>(info->Language));
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
+        wxString::FromUTF8((program_dir / "locale").string()));
+    translations->AddCatalog("tenvik");
+    current_locale() = std::move(locale);
+    return true;
+}
+
+void reset_language() {
+    // The locale restores the previous translations and C locale itself.
+    current_locale().reset();
+    wxTranslations::Set(nullptr);
+}
+
+void init_image_handlers() { wxInitAllImageHandlers(); }
+
+void hand_tables_to_core() {
+    build_tables();
+    tenvik1::set_core_tables(core_tables_for_core());
+}
+
+guimain* open_main_window(const std::filesystem::path& program_dir) {
+    load_settings();
+    setup_language(process().settings.get("lang"), program_dir);
+    init_image_handlers();
+    hand_tables_to_core();
+
+    auto* window = new guimain(nullptr, wxID_ANY, wxEmptyString);
+    wxTheApp->SetTopWindow(window);
+    window->Show();
+    window->start();
+    return window;
+}
+
+int start() {
+    // Release builds show no assertion boxes to users.
+    wxDISABLE_DEBUG_SUPPORT();
+    init_program();
+    const std::filesystem::path program_dir = enter_program_directory();
+    prepare_settings_disk(program_dir);
+
+    wxApp::SetInstance(new PandrelApp);
+    char name[] = "pandrel";
+    char* argv[] = {name, nullptr};
+    int argc = 1;
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "pandrel: cannot open the display\n");
+        return 1;
+    }
+    install_translator();
+    int rc = 1;
+    if (wxTheApp->CallOnInit()) {
+        open_main_window(program_dir);
+        rc = wxTheApp->OnRun();
+        wxTheApp->OnExit();
+    }
+    reset_language();
+    wxEntryCleanup();
+    return rc;
+}
+
+}  // namespace pandrel

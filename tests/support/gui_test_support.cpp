@@ -1,0 +1,79 @@
+#include "tests/support/gui_test_support.h"
+
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+namespace pandrel::test {
+
+void pump_once() {
+    if (!wxTheApp) return;
+    wxTheApp->ProcessPendingEvents();
+    // Yield also runs the idle handlers, which delete destroyed windows.
+    wxTheApp->Yield(true);
+}
+
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pump_once();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void pump_for(std::chrono::milliseconds duration) {
+    PumpUntil([] { return false; }, duration);
+}
+
+std::filesystem::path screenshot_directory() { return PANDREL_SCREENSHOT_DIR; }
+
+namespace {
+
+bool save_screen_area(const wxRect& area, const std::filesystem::path& file) {
+    if (area.IsEmpty()) return false;
+    wxScreenDC screen;
+    wxBitmap bitmap(area.GetSize(), 24);
+    {
+        wxMemoryDC memory(bitmap);
+        if (!memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y)) return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    return bitmap.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace
+
+bool save_screenshot(const std::filesystem::path& file) {
+    wxScreenDC screen;
+    return save_screen_area(wxRect(wxPoint(0, 0), screen.GetSize()), file);
+}
+
+bool save_window_screenshot(wxWindow* window, const std::filesystem::path& file) {
+    if (window == nullptr || !window->IsShownOnScreen()) return false;
+    window->Update();
+    wxRect area = window->GetScreenRect();
+    wxScreenDC screen;
+    area.Intersect(wxRect(wxPoint(0, 0), screen.GetSize()));
+    return save_screen_area(area, file);
+}
+
+std::vector<std::string>& opened_addresses() {
+    static std::vector<std::string> addresses;
+    return addresses;
+}
+
+void destroy_top_level_windows() {
+    const std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+    for (wxWindow* window : windows) window->Destroy();
+    PumpUntil([] { return wxTopLevelWindows.empty(); }, std::chrono::seconds(2));
+}
+
+}  // namespace pandrel::test

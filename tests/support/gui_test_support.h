@@ -1,0 +1,62 @@
+#pragma once
+// Helpers for the GUI tests (see tests/README.md). The harness's main sets up
+// wx after GoogleTest, turns wx asserts into test failures, cancels and fails
+// any modal dialog that no wxTEST_DIALOG expects, resets the process state
+// before every test, destroys the windows a test left behind and saves a
+// screenshot of a failed test under <build>/test-screenshots/.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// wxTEST_DIALOG's hook, except that a dialog it did not expect is cancelled
+// after the failure is reported, instead of being passed on to be shown.
+// Include this header, not <wx/testing.h>, in GUI tests.
+#define wxTEST_DIALOG_HOOK_CLASS pandrel::test::DialogExpectations
+#include <wx/testing.h>
+
+namespace pandrel::test {
+class DialogExpectations : public wxTestingModalHook {
+public:
+    using wxTestingModalHook::wxTestingModalHook;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        const int rc = wxTestingModalHook::Enter(dialog);
+        return rc == wxID_NONE ? wxID_CANCEL : rc;
+    }
+};
+}  // namespace pandrel::test
+
+#include "tests/support/temp_dirs.h"
+
+class wxWindow;
+
+namespace pandrel::test {
+
+// Runs pending events, idle handlers and native events until `condition`
+// holds (true) or `timeout` passes (false), sleeping 1 ms between rounds.
+bool PumpUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+// Keeps the events flowing for a while (for "nothing happens" checks).
+void pump_for(std::chrono::milliseconds duration);
+// One round of pending, native and idle events.
+void pump_once();
+
+// The whole screen, or one window's area on it, as a PNG file.
+bool save_screenshot(const std::filesystem::path& file);
+bool save_window_screenshot(wxWindow* window, const std::filesystem::path& file);
+std::filesystem::path screenshot_directory();
+
+// Addresses that the program asked the browser to open during this test;
+// the harness never starts a real browser.
+std::vector<std::string>& opened_addresses();
+
+// Destroys every top-level window and waits until they are gone.
+void destroy_top_level_windows();
+
+}  // namespace pandrel::test
