@@ -1,0 +1,71 @@
+#include "listing.h"
+
+#include <charconv>
+
+#include "service/core/text_format.h"
+
+namespace pandrel {
+
+using tenvik1::GroupField;
+using tenvik1::ItemField;
+
+tenvik1::ItemTable listed_items(const tenvik1::ItemTable& items, const std::optional<std::string>& groupid) {
+    tenvik1::ItemTable listed;
+    listed.reserve(items.size());
+    for (const auto& item : items) {
+        if (!groupid || item->get(ItemField::groupid) == *groupid) listed.push_back(item);
+    }
+    return listed;
+}
+
+std::optional<std::string> group_name_to_select(const tenvik1::GroupTable& groups, std::string_view groupid) {
+    if (!tenvik1::is_digits(groupid)) return std::nullopt;
+    for (const auto& group : groups) {
+        if (group->get(GroupField::groupid) == groupid) return group->get(GroupField::groupname);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> selected_group_id(const tenvik1::GroupTable& groups, std::optional<int> selection,
+                                             std::string_view selected_text) {
+    if (!selection || *selection <= 0 || selected_text.empty()) return std::nullopt;
+    for (const auto& group : groups) {
+        if (group->get(GroupField::groupname) == selected_text) return group->get(GroupField::groupid);
+    }
+    return std::nullopt;
+}
+
+std::vector<int> selected_rows(const std::vector<int>& rows, const std::vector<std::pair<int, int>>& blocks) {
+    std::vector<int> all = rows;
+    for (const auto& [top, bottom] : blocks) {
+        for (int row = top; row <= bottom; ++row) all.push_back(row);
+    }
+    return all;
+}
+
+std::string drag_text(const tenvik1::ItemTable& listed, const std::vector<int>& rows) {
+    std::string text;
+    bool first = true;
+    for (int row : rows) {
+        if (row < 0 || static_cast<std::size_t>(row) >= listed.size()) continue;
+        if (!first) text += '\n';
+        text += listed[static_cast<std::size_t>(row)]->get(ItemField::ebayid);
+        first = false;
+    }
+    return text;
+}
+
+void count_down(tenvik1::ItemRecord& record, std::int64_t now, std::int64_t timediff) {
+    const std::int64_t left = record.endtime_value + timediff - now;
+    record.endtimeleft_value = left;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, left).ptr;
+    record.ref(ItemField::endtimeleft).assign(digits, end);
+    tenvik1::timeconvert_into(left, record.ref(ItemField::timeleft));
+}
+
+void count_down(const tenvik1::ItemTable& listed, std::int64_t now, std::int64_t timediff) {
+    for (const auto& record : listed) count_down(*record, now, timediff);
+}
+
+}  // namespace pandrel

@@ -1,0 +1,207 @@
+#include "sorting.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "service/core/text_format.h"
+
+namespace pandrel {
+
+namespace {
+
+using tenvik1::ItemField;
+using tenvik1::ItemRecord;
+using tenvik1::ItemTable;
+
+constexpr std::array<std::string_view, 8> NUMERIC_SORT_KEYS = {
+    "mybid", "mytime", "currentbid", "buyitnow", "qnty", "endtimeleft", "ship", "bids0",
+};
+
+char32_t lower_code(char32_t c) {
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
+    if (c < 0x100) return c >= 0xC0 && c <= 0xDE && c != 0xD7 ? c + 0x20 : c;
+    if (c < 0x180) {
+        if (c == 0x130) return 'i';
+        if (c == 0x178) return 0xFF;
+        if (c <= 0x137 || (c >= 0x14A && c <= 0x177)) return c | 1;
+        if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c & 1 ? c + 1 : c;
+        return c;
+    }
+    if (c >= 0x386 && c <= 0x3AB) {
+        if (c == 0x386) return 0x3AC;
+        if (c >= 0x388 && c <= 0x38A) return c + 37;
+        if (c == 0x38C) return 0x3CC;
+        if (c == 0x38E || c == 0x38F) return c + 63;
+        if (c >= 0x391 && c != 0x3A2) return c + 0x20;
+        return c;
+    }
+    if (c >= 0x400 && c <= 0x52F) {
+        if (c <= 0x40F) return c + 0x50;
+        if (c <= 0x42F) return c + 0x20;
+        if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || c >= 0x4D0) return c | 1;
+        if (c == 0x4C0) return 0x4CF;
+        if (c >= 0x4C1 && c <= 0x4CE) return c & 1 ? c + 1 : c;
+        return c;
+    }
+    if (c >= 0x1E00 && c <= 0x1EFF) {
+        if (c == 0x1E9E) return 0xDF;
+        if (c <= 0x1E95 || c >= 0x1EA0) return c | 1;
+    }
+    return c;
+}
+
+void append_utf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Records are ordered through small index entries so that each key is worked
+// out once per sort; the index as the last criterion makes std::sort stable.
+struct NumberEntry {
+    double key;
+    std::uint32_t index;
+    bool running;
+};
+
+struct TextEntry {
+    std::uint32_t offset;
+    std::uint32_t length;
+    std::uint32_t index;
+};
+
+void apply_order(ItemTable& items, const std::vector<std::uint32_t>& order) {
+    ItemTable sorted;
+    sorted.reserve(items.size());
+    for (std::uint32_t index : order) sorted.push_back(std::move(items[index]));
+    items.swap(sorted);
+}
+
+template <typename Entry>
+std::vector<std::uint32_t> indexes_of(const std::vector<Entry>& entries) {
+    std::vector<std::uint32_t> order;
+    order.reserve(entries.size());
+    for (const Entry& entry : entries) order.push_back(entry.index);
+    return order;
+}
+
+std::vector<std::uint32_t> numeric_order(const ItemTable& items, std::string_view key,
+                                         std::optional<ItemField> field, bool ending_soonest) {
+    const bool time_left = field == ItemField::endtimeleft;
+    std::vector<NumberEntry> entries;
+    entries.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const ItemRecord& record = *items[i];
+        double number = time_left ? static_cast<double>(record.endtimeleft_value)
+                                  : tenvik1::myfloat(field ? record.get(*field) : record.get(key));
+        // NaN would break the ordering; it is no number, like any other text.
+        if (std::isnan(number)) number = 0;
+        entries.push_back({number, static_cast<std::uint32_t>(i), time_left && record.endtimeleft_value > 0});
+    }
+    if (time_left && ending_soonest) {
+        std::sort(entries.begin(), entries.end(), [](const NumberEntry& a, const NumberEntry& b) {
+            if (a.running != b.running) return a.running;
+            if (a.key != b.key) return a.running ? a.key > b.key : a.key < b.key;
+            return a.index < b.index;
+        });
+    } else {
+        std::sort(entries.begin(), entries.end(), [](const NumberEntry& a, const NumberEntry& b) {
+            return a.key != b.key ? a.key < b.key : a.index < b.index;
+        });
+    }
+    return indexes_of(entries);
+}
+
+std::vector<std::uint32_t> text_order(const ItemTable& items, std::string_view key, std::optional<ItemField> field) {
+    std::string buffer;
+    std::vector<TextEntry> entries;
+    entries.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const ItemRecord& record = *items[i];
+        const std::size_t offset = buffer.size();
+        append_lower(field ? record.get(*field) : record.get(key), buffer);
+        entries.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(buffer.size() - offset),
+                           static_cast<std::uint32_t>(i)});
+    }
+    const std::string_view all = buffer;
+    std::sort(entries.begin(), entries.end(), [all](const TextEntry& a, const TextEntry& b) {
+        // string_view compares as unsigned bytes, which on UTF-8 is code point order.
+        const int cmp = all.substr(a.offset, a.length).compare(all.substr(b.offset, b.length));
+        return cmp != 0 ? cmp < 0 : a.index < b.index;
+    });
+    return indexes_of(entries);
+}
+
+}  // namespace
+
+bool is_numeric_sort_key(std::string_view key) {
+    return std::find(NUMERIC_SORT_KEYS.begin(), NUMERIC_SORT_KEYS.end(), key) != NUMERIC_SORT_KEYS.end();
+}
+
+void append_lower(std::string_view text, std::string& out) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead >= 'A' && lead <= 'Z' ? lead + 0x20 : lead);
+            ++i;
+            continue;
+        }
+        // Only two- and three-byte sequences hold letters that change.
+        std::size_t length = 0;
+        char32_t code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        }
+        bool valid = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto byte = static_cast<unsigned char>(text[i + k]);
+            valid = continuation(byte);
+            code = (code << 6) | (byte & 0x3F);
+        }
+        if (valid && length == 3 && code < 0x800) valid = false;  // overlong
+        if (!valid) {
+            out += text[i];
+            ++i;
+            continue;
+        }
+        append_utf8(lower_code(code), out);
+        i += length;
+    }
+}
+
+void _dosort(ItemTable& items, std::string_view key, bool ascending, bool sortendingsoonest) {
+    const auto field = tenvik1::item_field_from_name(key);
+    const auto order = is_numeric_sort_key(key) ? numeric_order(items, key, field, sortendingsoonest)
+                                                : text_order(items, key, field);
+    apply_order(items, order);
+    if (!ascending) std::reverse(items.begin(), items.end());
+}
+
+SortOrder next_sort(std::optional<std::string_view> column_key, const SortOrder& current) {
+    const std::string_view key = sort_key_for_column(column_key.value_or(current.key));
+    return SortOrder{std::string(key), !(key == current.key && current.ascending)};
+}
+
+std::optional<std::size_t> marked_column(std::string_view sort_key, const std::vector<GridColumn>& visible) {
+    const auto column = column_from_key(column_for_sort_key(sort_key));
+    if (!column) return std::nullopt;
+    return visible_index(visible, *column);
+}
+
+}  // namespace pandrel

@@ -1,0 +1,77 @@
+// Listed records, the groups list's group, selected rows, the row drag and
+// the countdown.
+
+#include <gtest/gtest.h>
+
+#include "items/listing.h"
+#include "logic_fixture.h"
+
+namespace pandrel {
+namespace {
+
+using test::make_group;
+using tenvik1::ItemField;
+using test::make_item;
+
+TEST(Listing, GroupFilterListsTheSameRecords) {
+    const tenvik1::ItemTable items = {
+        make_item({{ItemField::ebayid, "1"}, {ItemField::groupid, "3"}}),
+        make_item({{ItemField::ebayid, "2"}, {ItemField::groupid, ""}}),
+        make_item({{ItemField::ebayid, "3"}, {ItemField::groupid, "3"}}),
+    };
+    EXPECT_EQ(listed_items(items, std::nullopt), items);
+    EXPECT_EQ(listed_items(items, "3"), (tenvik1::ItemTable{items[0], items[2]}));
+    EXPECT_EQ(listed_items(items, ""), (tenvik1::ItemTable{items[1]}));
+    EXPECT_TRUE(listed_items(items, "7").empty());
+}
+
+TEST(Listing, GroupsListSelection) {
+    const tenvik1::GroupTable groups = {make_group("3", "Cameras"), make_group("5", "Lenses"),
+                                        make_group("6", "Cameras")};
+    EXPECT_EQ(group_name_to_select(groups, "5"), "Lenses");
+    EXPECT_EQ(group_name_to_select(groups, "9"), std::nullopt);
+    EXPECT_EQ(group_name_to_select(groups, ""), std::nullopt);
+    EXPECT_EQ(group_name_to_select(groups, "-5"), std::nullopt);
+
+    EXPECT_EQ(selected_group_id(groups, 2, "Cameras"), "3");  // the first group of that name
+    EXPECT_EQ(selected_group_id(groups, 1, "Lenses"), "5");
+    EXPECT_EQ(selected_group_id(groups, 0, " All groups "), std::nullopt);
+    EXPECT_EQ(selected_group_id(groups, std::nullopt, "Lenses"), std::nullopt);
+    EXPECT_EQ(selected_group_id(groups, 1, ""), std::nullopt);
+    EXPECT_EQ(selected_group_id(groups, 4, "Gone"), std::nullopt);
+}
+
+TEST(Listing, SelectedRowsAndTheirDragText) {
+    EXPECT_EQ(selected_rows({4, 1}, {{2, 3}, {1, 1}}), (std::vector<int>{4, 1, 2, 3, 1}));
+    EXPECT_EQ(selected_rows({}, {{3, 2}}), std::vector<int>{});
+
+    const tenvik1::ItemTable listed = {make_item({{ItemField::ebayid, "110"}}),
+                                       make_item({{ItemField::ebayid, "220"}}),
+                                       make_item({{ItemField::ebayid, "330"}})};
+    EXPECT_EQ(drag_text(listed, {2, 0, 0}), "330\n110\n110");
+    EXPECT_EQ(drag_text(listed, {1}), "220");
+    EXPECT_EQ(drag_text(listed, {}), "");
+    EXPECT_EQ(drag_text(listed, {-1, 5, 1}), "220");
+}
+
+TEST(Listing, CountdownAddsTheClockOffset) {
+    auto item = make_item({{ItemField::endtime, "1000000"}, {ItemField::endtimeleft, "99"}});
+    count_down(*item, 999000, 0);
+    EXPECT_EQ(item->get(ItemField::endtimeleft), "1000");
+    EXPECT_EQ(item->endtimeleft_value, 1000);
+    EXPECT_EQ(item->get(ItemField::timeleft), tenvik1::timeconvert(1000));
+
+    count_down(*item, 1000010, 3600);
+    EXPECT_EQ(item->get(ItemField::endtimeleft), "3590");
+
+    count_down(tenvik1::ItemTable{item}, 1000000, 0);
+    EXPECT_EQ(item->get(ItemField::endtimeleft), "0");
+    EXPECT_EQ(item->get(ItemField::timeleft), tenvik1::timeconvert(0));
+
+    count_down(*item, 1000000 + 86400, -5);
+    EXPECT_EQ(item->get(ItemField::endtimeleft), "-86405");
+    EXPECT_EQ(item->endtimeleft_value, -86405);
+}
+
+}  // namespace
+}  // namespace pandrel
