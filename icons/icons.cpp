@@ -17,9 +17,9 @@ std::optional<std::string> unpack(std::string_view group, std::string_view name,
         if (image.pixels != pixels || group != image.group || name != image.name) continue;
         std::string png(image.size, '\0');
         uLongf size = png.size();
-        if (uncompress(reinterpret_cast<Bytef*>(png.data()), &size, image.packed, image.packed_size) != Z_OK ||
-            size != png.size())
-            return std::nullopt;
+        const int status =
+            uncompress(reinterpret_cast<Bytef*>(png.data()), &size, image.packed, image.packed_size);
+        if (status != Z_OK || size != png.size()) return std::nullopt;
         return png;
     }
     return std::nullopt;
