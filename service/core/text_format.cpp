@@ -96,27 +96,23 @@ double myfloat(std::string_view text) {
     if (begin > 0 && text[begin - 1] == '.') --begin;
     if (begin > 0 && text[begin - 1] == '-') negative = true;
 
-    // Digits with thousands commas dropped, then at most one point.
-    char buffer[64];
-    std::size_t n = 0;
+    // Digits with thousands commas dropped, then at most one point. Prices
+    // fit the string's inline buffer, so this does not allocate.
+    std::string digits;
     bool point = false;
-    for (std::size_t i = begin; i < text.size() && n + 1 < sizeof buffer; ++i) {
+    for (std::size_t i = begin; i < text.size(); ++i) {
         const char c = text[i];
-        if (is_digit(c)) {
-            buffer[n++] = c;
-        } else if (c == ',' && !point && i + 1 < text.size() && is_digit(text[i + 1]) && n > 0) {
-            continue;
-        } else if (c == '.' && !point) {
-            point = true;
-            buffer[n++] = c;
-        } else {
-            break;
-        }
+        if (c == ',' && !point && !digits.empty() && i + 1 < text.size() && is_digit(text[i + 1])) continue;
+        if (!is_digit(c) && (c != '.' || point)) break;
+        point = point || c == '.';
+        digits += c;
     }
     double value = 0.0;
-    const auto result = std::from_chars(buffer, buffer + n, value);
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (result.ec != std::errc()) {
-        // Only a digit run too long for a double gets here.
+        // Out of range: too large when the whole part is not zero, else too small.
+        const std::string_view whole = std::string_view(digits).substr(0, digits.find('.'));
+        if (whole.find_first_not_of('0') == std::string_view::npos) return 0.0;
         return negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
     }
     return negative ? -value : value;
