@@ -74,7 +74,11 @@ void reset_language() {
     wxTranslations::Set(nullptr);
 }
 
-void init_image_handlers() { wxInitAllImageHandlers(); }
+void init_image_handlers() {
+    static bool done = false;
+    if (!done) wxInitAllImageHandlers();
+    done = true;
+}
 
 void hand_tables_to_core() {
     build_tables();

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     if (wxTheApp->CallOnInit()) {
         wxSetAssertHandler(fail_on_assert);
         delete wxLog::SetActiveTarget(new wxLogStderr);
-        wxImage::AddHandler(new wxPNGHandler);
+        pandrel::init_image_handlers();  // screenshots are PNG
         pandrel::install_translator();
         UnexpectedDialogHook unexpected_dialogs;
         unexpected_dialogs.Register();

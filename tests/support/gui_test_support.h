@@ -15,7 +15,9 @@
 
 // wxTEST_DIALOG's hook, except that a dialog it did not expect is cancelled
 // after the failure is reported, instead of being passed on to be shown.
-// Include this header, not <wx/testing.h>, in GUI tests.
+// The macro is read where wxTEST_DIALOG expands, so the include order does
+// not matter.
+#undef wxTEST_DIALOG_HOOK_CLASS
 #define wxTEST_DIALOG_HOOK_CLASS pandrel::test::DialogExpectations
 #include <wx/testing.h>
 

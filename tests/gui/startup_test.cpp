@@ -1,0 +1,167 @@
+// Start-up in process, as the program runs it up to the event loop.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <wx/app.h>
+#include <wx/grid.h>
+#include <wx/log.h>
+#include <wx/notebook.h>
+#include <wx/statusbr.h>
+
+#include "app/guimain.h"
+#include "app/process_state.h"
+#include "app/startup.h"
+#include "app/startup_steps.h"
+#include "app/tables.h"
+#include "service/core/settings_store.h"
+#include "service/core/translate.h"
+#include "service/windows/wx_strings.h"
+#include "tests/support/gui_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+unsigned mode_of(const fs::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+class Startup : public pandrel::test::AppDataTest {
+protected:
+    void SetUp() override {
+        AppDataTest::SetUp();
+        start_dir = fs::current_path();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::current_path(start_dir, ec);
+    }
+
+    // start() up to the event loop, begun from a folder other than the
+    // program's so that nothing depends on where the program was started.
+    pandrel::guimain* start_up(const tenvik1::SettingsTable* stored = nullptr) {
+        fs::current_path(appdata.sub("elsewhere"));
+        const fs::path program_dir = pandrel::enter_program_directory();
+        pandrel::prepare_settings_disk(program_dir);
+        if (stored != nullptr) {
+            std::string error;
+            EXPECT_TRUE(tenvik1::save_settings(*stored, appdata.settings_file(), &error)) << error;
+        }
+        pandrel::guimain* window = pandrel::open_main_window(program_dir);
+        EXPECT_TRUE(pandrel::test::PumpUntil([&] { return window->IsShownOnScreen(); }));
+        return window;
+    }
+
+    fs::path start_dir;
+};
+
+TEST_F(Startup, NothingOnDiskComesUpInEnglishWithDefaults) {
+    pandrel::guimain* window = start_up();
+    ASSERT_NE(window, nullptr);
+
+    EXPECT_EQ(wxTheApp->GetTopWindow(), window);
+    EXPECT_EQ(to_utf8(window->GetTitle()), "Pandrel (Offline) - ");
+    EXPECT_EQ(window->GetMinSize(), window->FromDIP(wxSize(795, 400)));
+    EXPECT_EQ(to_utf8(window->grid_2->GetColLabelValue(0)), "Group name");
+    EXPECT_EQ(pandrel::GRID_NAMES()[8].title, "Time Left");
+
+    const pandrel::ProcessState& state = pandrel::process();
+    EXPECT_EQ(window->config, &state.settings);
+    EXPECT_EQ(window->config_path, appdata.settings_file());
+    EXPECT_NE(state.web_client, nullptr);
+    EXPECT_EQ(window->wc, state.web_client);
+    EXPECT_EQ(state.settings.get("lang"), "English");
+    EXPECT_EQ(state.settings.get("autologin"), "1");
+    EXPECT_EQ(state.settings.get("snipetime"), "5");
+
+    EXPECT_TRUE(fs::is_directory(appdata.settings_dir()));
+    EXPECT_EQ(mode_of(appdata.settings_dir()), 0700u);
+}
+
+struct LanguageCase {
+    const char* lang;
+    const char* groups_column;  // a title of the form
+    const char* time_column;    // a title of the translated tables
+    const char* items_tab;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << '"' << c.lang << '"'; }
+
+class StartupLanguage : public Startup, public ::testing::WithParamInterface<LanguageCase> {};
+
+// Warnings and errors that would become a message box in the program.
+class WarningLog : public wxLog {
+public:
+    std::vector<std::string> messages;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
+        if (level <= wxLOG_Warning) messages.push_back(to_utf8(msg));
+    }
+};
+
+// German is set up whether or not the C library has its locale installed;
+// neither case may raise a dialog, which the harness would report.
+TEST_P(StartupLanguage, ShowsTheCatalogueOfTheChosenLanguage) {
+    const LanguageCase& c = GetParam();
+    tenvik1::SettingsTable stored = tenvik1::make_default_settings();
+    stored.set("lang", c.lang);
+    WarningLog warnings;
+    wxLog* previous = wxLog::SetActiveTarget(&warnings);
+    pandrel::guimain* window = start_up(&stored);
+    wxLog::FlushActive();
+    wxLog::SetActiveTarget(previous);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(warnings.messages.empty()) << warnings.messages.front();
+
+    EXPECT_EQ(to_utf8(window->grid_2->GetColLabelValue(0)), c.groups_column);
+    EXPECT_EQ(to_utf8(window->main_tabs->GetPageText(0)), c.items_tab);
+    EXPECT_EQ(pandrel::GRID_NAMES()[8].title, c.time_column);
+    EXPECT_EQ(tenvik1::tr("Time Left"), c.time_column);
+
+    // Amounts keep their decimal point in every language.
+    char amount[16];
+    std::snprintf(amount, sizeof amount, "%.2f", 9.99);
+    EXPECT_STREQ(amount, "9.99");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, StartupLanguage,
+    ::testing::Values(LanguageCase{"German", "Gruppenname", "Restzeit", "Artikel"},
+                      LanguageCase{"English", "Group name", "Time Left", "Items"},
+                      LanguageCase{"Klingon", "Group name", "Time Left", "Items"},
+                      LanguageCase{"german", "Group name", "Time Left", "Items"}),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) {
+        return std::string(info.param.lang) + (info.index == 3 ? "LowerCase" : "");
+    });
+
+TEST_F(Startup, UnusableSettingsFolderIsReportedInTheStatusLine) {
+    const fs::path not_a_dir = appdata.path() / "plain-file";
+    std::FILE* f = std::fopen(not_a_dir.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    ::setenv("APPDATA", not_a_dir.c_str(), 1);
+
+    pandrel::guimain* window = start_up();
+    ASSERT_NE(window, nullptr);
+    const std::string text = to_utf8(window->GetStatusBar()->GetStatusText());
+    EXPECT_EQ(text.rfind("Settings cannot be saved:", 0), 0u) << text;
+    EXPECT_NE(text.find("plain-file"), std::string::npos) << text;
+}
+
+// Not a check: refreshes the README's picture. Run with
+// --gtest_also_run_disabled_tests --gtest_filter=Startup.DISABLED_Screenshot
+TEST_F(Startup, DISABLED_Screenshot) {
+    pandrel::guimain* window = start_up();
+    ASSERT_NE(window, nullptr);
+    window->SetSize(window->FromDIP(wxSize(1000, 550)));
+    pandrel::test::pump_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(pandrel::test::save_window_screenshot(window, fs::path(PANDREL_SOURCE_DIR) / "docs/screenshot.png"));
+}
+
+}  // namespace
