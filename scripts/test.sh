@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite:
+# the window-free tests in parallel, then the GUI tests one at a time on one
+# Xvfb display. Exits non-zero when anything fails or no test ran.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+install_packages
+ensure_locales
+build
+
+status=0
+say "Unit tests"
+ctest --test-dir "${BUILD_DIR}" -LE gui -j "$(( JOBS > 2 ? JOBS : 2 ))" --output-on-failure \
+    --no-tests=error || status=1
+
+say "GUI tests under Xvfb"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "${BUILD_DIR}" -L gui --output-on-failure --no-tests=error || status=1
+
+if [ "${status}" -eq 0 ]; then
+    say "All tests passed"
+else
+    say "Some tests failed (see above; screenshots of failed GUI tests: ${BUILD_DIR}/test-screenshots/)"
+fi
+exit "${status}"
