@@ -6,12 +6,14 @@
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -33,9 +35,26 @@ WebOpener& web_opener() {
 int request_depth = 0;
 
 // While a reply is awaited the web client's progress callback lets the
-// toolkit paint, and nothing else: input waits in the toolkit's queue, timers
-// and queued commands wait for the loop, so no handler can re-enter the code
-// that sent the request.
+// toolkit paint, and nothing else: input waits in the toolkit's queue, queued
+// commands wait for the loop, and timers and idle handlers are held back
+// (the toolkit would run timers inside a yield), so no handler can re-enter
+// the code that sent the request.
+class HoldTimersAndIdle : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_TIMER) {
+            // A repeating timer simply skips its tick; a one-shot one would
+            // be lost, so it is armed again and fires once the reply is in.
+            auto& timer = const_cast<wxTimer&>(static_cast<wxTimerEvent&>(event).GetTimer());
+            if (timer.IsOneShot()) timer.StartOnce(REQUEST_YIELD_INTERVAL_MS);
+            return Event_Ignore;
+        }
+        if (type == wxEVT_IDLE) return Event_Ignore;
+        return Event_Skip;
+    }
+};
+
 class RepaintWhileWaiting {
 public:
     explicit RepaintWhileWaiting(webclient2::WebClient& client) : client_(client) {
@@ -46,11 +65,13 @@ public:
             temporary_loop_.reset(wxTheApp->GetTraits()->CreateEventLoop());
             if (temporary_loop_) activator_ = std::make_unique<wxEventLoopActivator>(temporary_loop_.get());
         }
+        wxEvtHandler::AddFilter(&hold_);
         last_ = std::chrono::steady_clock::now();
         client_.set_progress_hook([this] { tick(); });
     }
     ~RepaintWhileWaiting() {
         client_.set_progress_hook({});
+        wxEvtHandler::RemoveFilter(&hold_);
         activator_.reset();
         temporary_loop_.reset();
         --request_depth;
@@ -67,6 +88,7 @@ private:
     }
 
     webclient2::WebClient& client_;
+    HoldTimersAndIdle hold_;
     std::unique_ptr<wxEventLoopBase> temporary_loop_;
     std::unique_ptr<wxEventLoopActivator> activator_;
     std::chrono::steady_clock::time_point last_;
