@@ -52,17 +52,18 @@ char32_t lower_code(char32_t c) {
     return c;
 }
 
-void append_utf8(char32_t c, std::string& out) {
+char* put_utf8(char32_t c, char* out) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return out;
 }
 
 bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -75,11 +76,45 @@ struct NumberEntry {
     bool running;
 };
 
+// The first eight bytes, big-endian, decide most comparisons without
+// touching the text.
 struct TextEntry {
+    std::uint64_t prefix;
     std::uint32_t offset;
     std::uint32_t length;
     std::uint32_t index;
 };
+
+std::uint64_t prefix_of(std::string_view text) {
+    std::uint64_t prefix = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+        prefix = (prefix << 8) | (k < text.size() ? static_cast<unsigned char>(text[k]) : 0u);
+    }
+    return prefix;
+}
+
+inline void prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#endif
+}
+
+// Visits each record with its key text. The records lie scattered on the
+// heap, so the walk fetches ahead: the key's slot in a record further on and
+// the text of a nearer one.
+template <typename Visit>
+void for_each_key(const ItemTable& items, std::string_view key, std::optional<ItemField> field, Visit&& visit) {
+    constexpr std::size_t AHEAD = 8;
+    const std::size_t count = items.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (field) {
+            if (i + 2 * AHEAD < count) prefetch(&items[i + 2 * AHEAD]->get(*field));
+            if (i + AHEAD < count) prefetch(items[i + AHEAD]->get(*field).data());
+        }
+        const ItemRecord& record = *items[i];
+        visit(i, record, field ? record.get(*field) : record.get(key));
+    }
+}
 
 void apply_order(ItemTable& items, const std::vector<std::uint32_t>& order) {
     ItemTable sorted;
@@ -101,14 +136,14 @@ std::vector<std::uint32_t> numeric_order(const ItemTable& items, std::string_vie
     const bool time_left = field == ItemField::endtimeleft;
     std::vector<NumberEntry> entries;
     entries.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const ItemRecord& record = *items[i];
-        double number = time_left ? static_cast<double>(record.endtimeleft_value)
-                                  : tenvik1::myfloat(field ? record.get(*field) : record.get(key));
-        // NaN would break the ordering; it is no number, like any other text.
-        if (std::isnan(number)) number = 0;
-        entries.push_back({number, static_cast<std::uint32_t>(i), time_left && record.endtimeleft_value > 0});
-    }
+    for_each_key(items, key, time_left ? std::nullopt : field,
+                 [&](std::size_t i, const ItemRecord& record, const std::string& text) {
+                     double number = time_left ? static_cast<double>(record.endtimeleft_value) : tenvik1::myfloat(text);
+                     // NaN would break the ordering; it is no number, like any other text.
+                     if (std::isnan(number)) number = 0;
+                     entries.push_back(
+                         {number, static_cast<std::uint32_t>(i), time_left && record.endtimeleft_value > 0});
+                 });
     if (time_left && ending_soonest) {
         std::sort(entries.begin(), entries.end(), [](const NumberEntry& a, const NumberEntry& b) {
             if (a.running != b.running) return a.running;
@@ -125,17 +160,19 @@ std::vector<std::uint32_t> numeric_order(const ItemTable& items, std::string_vie
 
 std::vector<std::uint32_t> text_order(const ItemTable& items, std::string_view key, std::optional<ItemField> field) {
     std::string buffer;
+    buffer.reserve(items.size() * 32);
     std::vector<TextEntry> entries;
     entries.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const ItemRecord& record = *items[i];
+    for_each_key(items, key, field, [&](std::size_t i, const ItemRecord&, const std::string& text) {
         const std::size_t offset = buffer.size();
-        append_lower(field ? record.get(*field) : record.get(key), buffer);
-        entries.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(buffer.size() - offset),
+        append_lower(text, buffer);
+        entries.push_back({0, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(buffer.size() - offset),
                            static_cast<std::uint32_t>(i)});
-    }
+    });
     const std::string_view all = buffer;
+    for (TextEntry& entry : entries) entry.prefix = prefix_of(all.substr(entry.offset, entry.length));
     std::sort(entries.begin(), entries.end(), [all](const TextEntry& a, const TextEntry& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
         // string_view compares as unsigned bytes, which on UTF-8 is code point order.
         const int cmp = all.substr(a.offset, a.length).compare(all.substr(b.offset, b.length));
         return cmp != 0 ? cmp < 0 : a.index < b.index;
@@ -150,11 +187,16 @@ bool is_numeric_sort_key(std::string_view key) {
 }
 
 void append_lower(std::string_view text, std::string& out) {
+    // No lower-case letter takes more bytes than its capital, so the text's
+    // length is room enough.
+    const std::size_t base = out.size();
+    out.resize(base + text.size());
+    char* write = out.data() + base;
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
-            out += static_cast<char>(lead >= 'A' && lead <= 'Z' ? lead + 0x20 : lead);
+            *write++ = static_cast<char>(lead >= 'A' && lead <= 'Z' ? lead + 0x20 : lead);
             ++i;
             continue;
         }
@@ -176,13 +218,14 @@ void append_lower(std::string_view text, std::string& out) {
         }
         if (valid && length == 3 && code < 0x800) valid = false;  // overlong
         if (!valid) {
-            out += text[i];
+            *write++ = text[i];
             ++i;
             continue;
         }
-        append_utf8(lower_code(code), out);
+        write = put_utf8(lower_code(code), write);
         i += length;
     }
+    out.resize(static_cast<std::size_t>(write - out.data()));
 }
 
 void _dosort(ItemTable& items, std::string_view key, bool ascending, bool sortendingsoonest) {

@@ -48,6 +48,9 @@ TEST(Sort, NumericKeysByNumberTextKeysByText) {
         {"title", ItemField::title, {{"a", "banana"}, {"b", "Apple pie"}, {"c", "apple"}, {"d", "APPLE"}},
          {"c", "d", "b", "a"}},
         {"title", ItemField::title, {{"a", "Zebra"}, {"b", "_x"}, {"c", "1"}, {"d", ""}}, {"d", "c", "b", "a"}},
+        {"title", ItemField::title,
+         {{"a", "Vintage camera B"}, {"b", "vintage camera a"}, {"c", "VINTAGE CAMERA"}, {"d", "vintage cameras"}},
+         {"c", "b", "a", "d"}},
         // Non-ASCII capitals fold too, and code order puts them after ASCII.
         {"title", ItemField::title, {{"a", "école"}, {"b", "Éclair"}, {"c", "zebra"}}, {"c", "b", "a"}},
         {"groupname", ItemField::groupname, {{"a", "Б"}, {"b", "а"}, {"c", "В"}}, {"b", "a", "c"}},
