@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "service/core/text_format.h"
 
@@ -68,6 +69,17 @@ char* put_utf8(char32_t c, char* out) {
 
 bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101ull;
+
+// Lower case of eight ASCII bytes at once: a byte's high bit is free, so the
+// sums below never carry into the next byte.
+std::uint64_t lower_ascii8(std::uint64_t bytes) {
+    const std::uint64_t at_least_a = bytes + EVERY_BYTE * (0x80 - 'A');
+    const std::uint64_t above_z = bytes + EVERY_BYTE * (0x80 - 'Z' - 1);
+    const std::uint64_t capitals = at_least_a & ~above_z & (EVERY_BYTE * 0x80);
+    return bytes | (capitals >> 2);
+}
+
 // Records are ordered through small index entries so that each key is worked
 // out once per sort; the index as the last criterion makes std::sort stable.
 struct NumberEntry {
@@ -116,10 +128,13 @@ void for_each_key(const ItemTable& items, std::string_view key, std::optional<It
     }
 }
 
-void apply_order(ItemTable& items, const std::vector<std::uint32_t>& order) {
-    ItemTable sorted;
-    sorted.reserve(items.size());
-    for (std::uint32_t index : order) sorted.push_back(std::move(items[index]));
+// Descending is the ascending order read backwards.
+void apply_order(ItemTable& items, const std::vector<std::uint32_t>& order, bool ascending) {
+    ItemTable sorted(items.size());
+    const std::size_t last = order.size() - 1;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        sorted[ascending ? k : last - k] = std::move(items[order[k]]);
+    }
     items.swap(sorted);
 }
 
@@ -194,6 +209,17 @@ void append_lower(std::string_view text, std::string& out) {
     char* write = out.data() + base;
     std::size_t i = 0;
     while (i < text.size()) {
+        if (i + 8 <= text.size()) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, text.data() + i, 8);
+            if ((bytes & (EVERY_BYTE * 0x80)) == 0) {
+                bytes = lower_ascii8(bytes);
+                std::memcpy(write, &bytes, 8);
+                write += 8;
+                i += 8;
+                continue;
+            }
+        }
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
             *write++ = static_cast<char>(lead >= 'A' && lead <= 'Z' ? lead + 0x20 : lead);
@@ -229,11 +255,11 @@ void append_lower(std::string_view text, std::string& out) {
 }
 
 void _dosort(ItemTable& items, std::string_view key, bool ascending, bool sortendingsoonest) {
+    if (items.empty()) return;
     const auto field = tenvik1::item_field_from_name(key);
     const auto order = is_numeric_sort_key(key) ? numeric_order(items, key, field, sortendingsoonest)
                                                 : text_order(items, key, field);
-    apply_order(items, order);
-    if (!ascending) std::reverse(items.begin(), items.end());
+    apply_order(items, order, ascending);
 }
 
 SortOrder next_sort(std::optional<std::string_view> column_key, const SortOrder& current) {
