@@ -1,1 +1,107 @@
 #include "request_fields.h"
+
+#include <algorithm>
+
+namespace tenvik1 {
+
+namespace {
+
+template <class Fields>
+auto find_entry(Fields& fields, std::string_view name) {
+    return std::find_if(fields.begin(), fields.end(), [&](const auto& e) { return e.first == name; });
+}
+
+bool is_unreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == '~';
+}
+
+}  // namespace
+
+RequestFields::RequestFields(std::initializer_list<std::pair<std::string, FieldValue>> init) {
+    for (const auto& [name, value] : init) set(name, value);
+}
+
+void RequestFields::set(std::string_view name, FieldValue value) {
+    if (auto it = find_entry(fields_, name); it != fields_.end())
+        it->second = std::move(value);
+    else
+        fields_.emplace_back(std::string(name), std::move(value));
+}
+
+void RequestFields::append(std::string_view name, Scalar value) {
+    auto it = find_entry(fields_, name);
+    if (it == fields_.end()) {
+        fields_.emplace_back(std::string(name), std::vector<Scalar>{std::move(value)});
+        return;
+    }
+    if (auto* list = std::get_if<std::vector<Scalar>>(&it->second)) {
+        list->push_back(std::move(value));
+        return;
+    }
+    // A scalar already there becomes the list's first element.
+    Scalar first = std::holds_alternative<std::string>(it->second)
+                       ? Scalar(std::get<std::string>(it->second))
+                       : Scalar(std::get<std::int64_t>(it->second));
+    it->second = std::vector<Scalar>{std::move(first), std::move(value)};
+}
+
+bool RequestFields::contains(std::string_view name) const { return find(name) != nullptr; }
+
+const FieldValue* RequestFields::find(std::string_view name) const {
+    auto it = find_entry(fields_, name);
+    return it == fields_.end() ? nullptr : &it->second;
+}
+
+void RequestFields::erase(std::string_view name) {
+    if (auto it = find_entry(fields_, name); it != fields_.end()) fields_.erase(it);
+}
+
+std::vector<std::pair<std::string, std::string>> RequestFields::flatten() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    out.reserve(fields_.size());
+    for (const auto& [name, value] : fields_) {
+        if (const auto* text = std::get_if<std::string>(&value))
+            out.emplace_back(name, *text);
+        else if (const auto* number = std::get_if<std::int64_t>(&value))
+            out.emplace_back(name, std::to_string(*number));
+        else
+            for (const auto& element : std::get<std::vector<Scalar>>(value))
+                out.emplace_back(name, scalar_text(element));
+    }
+    return out;
+}
+
+std::string RequestFields::encode() const {
+    std::string out;
+    for (const auto& [name, value] : flatten()) {
+        if (!out.empty()) out += '&';
+        out += url_encode(name);
+        out += '=';
+        out += url_encode(value);
+    }
+    return out;
+}
+
+std::string scalar_text(const Scalar& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    return std::to_string(std::get<std::int64_t>(value));
+}
+
+std::string url_encode(std::string_view text) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3 / 2);
+    for (unsigned char c : text) {
+        if (is_unreserved(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += HEX[c >> 4];
+            out += HEX[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+}  // namespace tenvik1

@@ -3,6 +3,7 @@
 // the proxy, certificate and keep-alive choices of the settings, bounded
 // waits, and a session cookie held in memory only.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,8 +26,8 @@ struct Options {
     std::string proxy_user, proxy_pass;
     bool verify_certificate = true;
     bool keepalive = true;
-    long connect_timeout_s = 15;
-    long total_timeout_s = 60;
+    std::chrono::milliseconds connect_timeout{15000};
+    std::chrono::milliseconds total_timeout{60000};
 };
 
 class WebClient {
@@ -36,15 +37,21 @@ public:
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
 
-    // The reply body, or empty text on any failure (then err() says why).
+    // The reply body, or empty text on any failure (then err() says why). A
+    // reply counts as failed when the status is 400 or more, or when the body
+    // is empty or not a well-formed XML document.
     std::string getpage(const std::string& address, const tenvik1::RequestFields& fields = {});
     std::string postpage(const std::string& address, const tenvik1::RequestFields& fields);
 
-    // One line a user can act on; empty after a success.
+    // One line a user can act on; empty after a success. Never holds a
+    // password.
     const std::string& err() const { return err_; }
+    // HTTP status of the last reply; 0 when none arrived.
+    long status() const { return status_; }
     const Options& options() const { return options_; }
 
     // Called repeatedly while a transfer runs (the windows use it to repaint).
+    // It must not start another request on this client.
     void set_progress_hook(std::function<void()> hook) { progress_hook_ = std::move(hook); }
 
 private:
@@ -53,6 +60,7 @@ private:
     std::unique_ptr<Impl> impl_;
     Options options_;
     std::string err_;
+    long status_ = 0;
     std::function<void()> progress_hook_;
 };
 

@@ -1,0 +1,356 @@
+#include "sandbox_service.h"
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace pandrel::sandbox {
+
+namespace {
+
+constexpr std::size_t MAX_BODY_BYTES = 32u << 20;
+constexpr std::size_t MAX_LOGGED = 20000;
+constexpr const char* XML_TYPE = "text/xml; charset=utf-8";
+// A stall outlasts any client timeout, yet ends by itself eventually.
+constexpr auto STALL_LIMIT = std::chrono::minutes(10);
+
+std::map<std::string, std::string> parse_cookies(const std::string& header) {
+    std::map<std::string, std::string> cookies;
+    std::string_view rest(header);
+    while (!rest.empty()) {
+        auto semi = rest.find(';');
+        std::string_view part = rest.substr(0, semi);
+        rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+        while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+        auto eq = part.find('=');
+        if (eq == std::string_view::npos || eq == 0) continue;
+        cookies.emplace(std::string(part.substr(0, eq)), std::string(part.substr(eq + 1)));
+    }
+    return cookies;
+}
+
+std::string html_page(std::string_view title, std::string_view text) {
+    std::string out = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>";
+    out += title;
+    out += "</title></head><body><h1>";
+    out += title;
+    out += "</h1><p>";
+    out += text;
+    out += "</p></body></html>\n";
+    return out;
+}
+
+struct PendingFault {
+    Fault fault;
+    std::chrono::milliseconds delay;
+};
+
+}  // namespace
+
+std::vector<std::string> LoggedRequest::names() const {
+    std::vector<std::string> out;
+    for (const auto& [n, v] : fields) out.push_back(n);
+    return out;
+}
+
+struct SandboxService::Impl {
+    Config config;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+
+    mutable std::mutex mutex;  // guards everything below
+    ServiceState state;
+    std::deque<PendingFault> faults;
+    std::vector<LoggedRequest> log;
+    std::chrono::seconds offset{0};
+    bool stopping = false;
+    std::condition_variable wake;  // ends stalls and delays on stop()
+
+    explicit Impl(Config c) : config(std::move(c)), state(config.seed) {
+        for (const auto& [user, pass] : config.accounts) state.add_account(user, pass);
+    }
+
+    std::int64_t now_locked() const {
+        std::int64_t base = config.clock ? config.clock()
+                                         : std::chrono::duration_cast<std::chrono::seconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count();
+        return base + offset.count();
+    }
+
+    // Waits up to `d`; false when the service is stopping.
+    bool wait_for(std::chrono::milliseconds d) {
+        std::unique_lock lock(mutex);
+        return !wake.wait_for(lock, d, [&] { return stopping; });
+    }
+
+    void serve(const httplib::Request& req, httplib::Response& res, std::string body) {
+        LoggedRequest entry;
+        entry.method = req.method;
+        entry.path = req.path;
+        if (auto q = req.target.find('?'); q != std::string::npos)
+            entry.fields = parse_form(std::string_view(req.target).substr(q + 1));
+        for (auto& f : parse_form(body)) entry.fields.push_back(std::move(f));
+        entry.cookies = parse_cookies(req.get_header_value("Cookie"));
+        entry.user_agent = req.get_header_value("User-Agent");
+        entry.content_type = req.get_header_value("Content-Type");
+        entry.headers.assign(req.headers.begin(), req.headers.end());
+        if (config.log_to_stderr) std::cerr << req.method << ' ' << req.path << std::endl;
+
+        std::optional<PendingFault> fault;
+        {
+            std::lock_guard lock(mutex);
+            if (log.size() >= MAX_LOGGED) log.erase(log.begin(), log.begin() + MAX_LOGGED / 2);
+            log.push_back(entry);
+            if (!faults.empty()) {
+                fault = faults.front();
+                faults.pop_front();
+            }
+        }
+
+        if (fault) {
+            switch (fault->fault) {
+            case Fault::http_500:
+                res.status = 500;
+                res.set_content("Internal Server Error\n", "text/plain");
+                return;
+            case Fault::close_connection:
+                res.set_content_provider(
+                    4096, XML_TYPE, [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+                return;
+            case Fault::stall:
+                wait_for(STALL_LIMIT);
+                res.status = 503;
+                res.set_content(error_reply("Stalled"), XML_TYPE);
+                return;
+            case Fault::malformed_xml:
+                res.set_content("<?xml version=\"1.0\"?>\n<tenvik><items><item id=\"1\" ebayid=\"11", XML_TYPE);
+                return;
+            case Fault::empty_body:
+                res.set_content("", XML_TYPE);
+                return;
+            case Fault::delay:
+                if (!wait_for(fault->delay)) return;
+                break;
+            }
+        }
+
+        Call call;
+        call.method = req.method;
+        call.fields = std::move(entry.fields);
+        call.remote_ip = req.remote_addr;
+        if (auto c = entry.cookies.find(std::string(SESSION_COOKIE)); c != entry.cookies.end()) call.session = c->second;
+        call.operation = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
+
+        Reply reply;
+        {
+            std::lock_guard lock(mutex);
+            reply = state.handle(call, now_locked());
+        }
+        res.status = reply.status;
+        if (!reply.set_cookie.empty()) res.set_header("Set-Cookie", reply.set_cookie);
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(std::move(reply.body), XML_TYPE);
+    }
+};
+
+SandboxService::SandboxService(Config config) : impl_(std::make_unique<Impl>(std::move(config))) {}
+
+SandboxService::~SandboxService() { stop(); }
+
+int SandboxService::start(int port) {
+    if (impl_->server) throw std::runtime_error("The sandbox service is already running");
+    auto& cfg = impl_->config;
+    if (!cfg.tls_cert_file.empty() && !cfg.tls_key_file.empty())
+        impl_->server = std::make_unique<httplib::SSLServer>(cfg.tls_cert_file.c_str(), cfg.tls_key_file.c_str());
+    else
+        impl_->server = std::make_unique<httplib::Server>();
+    auto& svr = *impl_->server;
+    if (!svr.is_valid()) throw std::runtime_error("The sandbox service could not load its certificate");
+
+    // Several workers even on a small machine, so that one stalled request
+    // does not hold up the next test's requests.
+    svr.new_task_queue = [] { return new httplib::ThreadPool(8); };
+    // Before binding: without it keep-alive replies stall on delayed ACKs.
+    svr.set_tcp_nodelay(true);
+    // Short, so that stop() does not wait on idle keep-alive connections.
+    svr.set_keep_alive_timeout(1);
+    svr.set_read_timeout(5);
+    svr.set_payload_max_length(MAX_BODY_BYTES);
+
+    Impl* impl = impl_.get();
+    svr.Get(R"(/client/([a-z]+))", [impl](const httplib::Request& req, httplib::Response& res) {
+        impl->serve(req, res, {});
+    });
+    // Read through a content reader: the plain form parser caps bodies at 8 KiB.
+    svr.Post(R"(/client/([a-z]+))",
+             [impl](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                 std::string body;
+                 bool ok = reader([&](const char* data, std::size_t n) {
+                     body.append(data, n);
+                     return body.size() <= MAX_BODY_BYTES;
+                 });
+                 if (!ok) {
+                     res.status = 413;
+                     res.set_content(error_reply("The request is too large"), XML_TYPE);
+                     return;
+                 }
+                 impl->serve(req, res, std::move(body));
+             });
+    auto page = [](std::string title, std::string text) {
+        return [title, text](const httplib::Request&, httplib::Response& res) {
+            res.set_content(html_page(title, text), "text/html; charset=utf-8");
+        };
+    };
+    svr.Get("/", page("Pandrel sandbox service", "A local stand-in for the bid-sniping service."));
+    svr.Get("/download", page("Pandrel downloads", "The newest client is the one you run."));
+    svr.Get("/help", page("Pandrel help", "Sign in with the demo account that the launcher showed."));
+    svr.Get("/forums", page("Pandrel forums", "The sandbox has no forum; this page stands in for it."));
+    svr.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty()) res.set_content(error_reply("Unknown address"), XML_TYPE);
+    });
+
+    int bound = port == 0 ? svr.bind_to_any_port("127.0.0.1") : (svr.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0) {
+        impl_->server.reset();
+        throw std::runtime_error("The sandbox service could not listen on 127.0.0.1 port " + std::to_string(port));
+    }
+    port_ = bound;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = false;
+    }
+    impl_->thread = std::thread([&svr] { svr.listen_after_bind(); });
+    // stop() is ignored until the accept loop runs, so wait for it.
+    while (!svr.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return port_;
+}
+
+void SandboxService::stop() {
+    if (!impl_->server) return;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->wake.notify_all();
+    impl_->server->stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_->server.reset();
+}
+
+std::string SandboxService::base_url() const {
+    bool tls = !impl_->config.tls_cert_file.empty() && !impl_->config.tls_key_file.empty();
+    return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+}
+
+void SandboxService::add_account(const std::string& user, const std::string& password) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->state.add_account(user, password);
+}
+
+void SandboxService::set_clock(std::function<std::int64_t()> clock) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->config.clock = std::move(clock);
+}
+
+void SandboxService::set_clock_offset(std::chrono::seconds offset) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->offset = offset;
+}
+
+std::int64_t SandboxService::now() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->now_locked();
+}
+
+void SandboxService::set_watch_list(const std::string& user, std::vector<WatchItem> items) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->state.set_watch_list(user, std::move(items));
+}
+
+void SandboxService::set_offered_version(std::string version, std::string info) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->state.set_offered_version(std::move(version), std::move(info));
+}
+
+void SandboxService::track_items(const std::string& user, const std::vector<std::string>& numbers) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->state.track_items(user, numbers, impl_->now_locked());
+}
+
+void SandboxService::populate_demo(const std::string& user) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->state.populate_demo(user, impl_->now_locked());
+}
+
+void SandboxService::inject_fault(Fault fault, int count, std::chrono::milliseconds delay) {
+    std::lock_guard lock(impl_->mutex);
+    for (int i = 0; i < count; ++i) impl_->faults.push_back({fault, delay});
+}
+
+void SandboxService::clear_faults() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.clear();
+}
+
+std::vector<LoggedRequest> SandboxService::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->log;
+}
+
+void SandboxService::clear_requests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->log.clear();
+}
+
+int SandboxService::urchin_hits() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state.urchin_hits();
+}
+
+std::size_t SandboxService::item_count(std::string_view user) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state.item_count(user);
+}
+
+std::size_t SandboxService::group_count(std::string_view user) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state.group_count(user);
+}
+
+int SandboxService::refresh_count(std::string_view user, std::string_view ebayid) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state.refresh_count(user, ebayid);
+}
+
+std::optional<std::pair<std::string, std::string>> parse_account(std::string_view text) {
+    auto colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
+    return std::make_pair(std::string(text.substr(0, colon)), std::string(text.substr(colon + 1)));
+}
+
+std::vector<std::pair<std::string, std::string>> read_accounts_file(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("Cannot read the accounts file " + path);
+    std::vector<std::pair<std::string, std::string>> accounts;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.front() == '#') continue;
+        auto account = parse_account(line);
+        if (!account)
+            throw std::runtime_error(path + " line " + std::to_string(number) + ": expected user:password");
+        accounts.push_back(std::move(*account));
+    }
+    return accounts;
+}
+
+}  // namespace pandrel::sandbox
