@@ -98,12 +98,15 @@ guimain* open_main_window(const std::filesystem::path& program_dir) {
     return window;
 }
 
-int start() {
+int start() { return start_with({}); }
+
+int start_with(const std::function<void()>& before_settings) {
     // Release builds show no assertion boxes to users.
     wxDISABLE_DEBUG_SUPPORT();
     init_program();
     const std::filesystem::path program_dir = enter_program_directory();
     prepare_settings_disk(program_dir);
+    if (before_settings) before_settings();
 
     wxApp::SetInstance(new PandrelApp);
     char name[] = "pandrel";

@@ -4,6 +4,7 @@
 // can go through start-up in process without a second event loop.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace pandrel {
@@ -12,6 +13,10 @@ class guimain;
 
 // The program's entry: returns the exit code when the event loop ends.
 int start();
+// start() with a step of the caller's run once the settings directory is
+// ready and before the settings file is read (the sandbox launcher stores
+// its demo account there).
+int start_with(const std::function<void()>& before_settings);
 
 // Makes every user-visible text of the core pass through the catalogue.
 void install_translator();

@@ -1,0 +1,59 @@
+// The launcher's set-up: a sandbox service in process and the demo account
+// stored before start-up, so that the client signs in with it.
+
+#include "app/guimain.h"
+#include "app/process_state.h"
+#include "app/sandbox_setup.h"
+#include "app/startup.h"
+#include "app/startup_steps.h"
+#include "sandbox/sandbox_service.h"
+#include "service/core/links.h"
+#include "service/core/password.h"
+#include "service/core/settings_store.h"
+#include "service/windows/wx_strings.h"
+#include "tests/support/gui_test_support.h"
+
+namespace {
+
+class StartupSandbox : public pandrel::test::AppDataTest {
+protected:
+    void SetUp() override {
+        AppDataTest::SetUp();
+        previous_base = tenvik1::service_base();
+        password = pandrel::random_password();
+        pandrel::sandbox::Config config;
+        config.accounts = {{pandrel::SANDBOX_DEMO_USER, password}};
+        service = std::make_unique<pandrel::sandbox::SandboxService>(std::move(config));
+        service->start(0);
+        service->populate_demo(pandrel::SANDBOX_DEMO_USER);
+        tenvik1::set_service_base(service->base_url());
+    }
+    void TearDown() override {
+        tenvik1::set_service_base(previous_base);
+        service->stop();
+        tenvik1::reset_password_key();
+    }
+
+    std::string previous_base;
+    std::string password;
+    std::unique_ptr<pandrel::sandbox::SandboxService> service;
+};
+
+TEST_F(StartupSandbox, StoredDemoAccountSignsIn) {
+    const auto program_dir = tenvik1::program_directory();
+    pandrel::prepare_settings_disk(program_dir);
+    pandrel::ProcessState& state = pandrel::process();
+    pandrel::store_demo_account(state.settings, pandrel::SANDBOX_DEMO_USER, password);
+    ASSERT_TRUE(tenvik1::save_settings(state.settings, state.config_path));
+    pandrel::reset_process_state();
+    pandrel::prepare_settings_disk(program_dir);
+
+    pandrel::guimain* window = pandrel::open_main_window(program_dir);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(state.settings.get("username"), "demo");
+    ASSERT_TRUE(window->go_online2(state.settings.get("password"), false));
+    EXPECT_TRUE(window->Online);
+    EXPECT_EQ(to_utf8(window->GetTitle()), "Pandrel (Online) - demo");
+}
+
+}  // namespace
