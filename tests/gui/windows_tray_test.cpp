@@ -54,6 +54,8 @@ TEST_F(TrayTest, IconIsMadeOnlyOnWindows) {
 TEST_F(TrayTest, MenuRequestAndActivationReachTheWindow) {
     tenvik1::identity().system = "Windows";
     main->makeicon();
+    ASSERT_TRUE(main->icon.IsOk());
+    EXPECT_FALSE(main->GetIcons().IsEmpty());
     main->makesystray();
     ASSERT_NE(main->tbicon, nullptr);
 
