@@ -32,6 +32,7 @@ class RequestsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GT(sandbox.start(), 0);
+        previous_base = tenvik1::service_base();
         tenvik1::set_service_base(sandbox.base_url());
         main = new CoreMainWindow;
         main->wc = webclient2::makewc(main->settings);
@@ -39,7 +40,10 @@ protected:
         PumpUntil([&] { return main->IsShownOnScreen(); }, 2s);
         sandbox.clear_requests();
     }
-    void TearDown() override { stop_sandbox(); }
+    void TearDown() override {
+        stop_sandbox();
+        tenvik1::set_service_base(previous_base);
+    }
     // Closing our keep-alive connection first lets the service stop at once.
     void stop_sandbox() {
         main->wc = webclient2::makewc(main->settings);
@@ -48,6 +52,7 @@ protected:
 
     SandboxService sandbox;
     CoreMainWindow* main = nullptr;
+    std::string previous_base;
 };
 
 }  // namespace

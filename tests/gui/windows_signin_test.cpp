@@ -57,6 +57,7 @@ protected:
         tenvik1::set_password_key_for_tests(std::string(tenvik1::PASSWORD_KEY_SIZE, 'k'));
         sandbox.add_account(USER, PASSWORD);
         ASSERT_GT(sandbox.start(), 0);
+        previous_base = tenvik1::service_base();
         tenvik1::set_service_base(sandbox.base_url());
         main = new CoreMainWindow;
         main->settings.set("username", USER);
@@ -68,6 +69,7 @@ protected:
     }
     void TearDown() override {
         stop_sandbox();
+        tenvik1::set_service_base(previous_base);
         tenvik1::reset_password_key();
     }
     // Closing our keep-alive connection first lets the service stop at once.
@@ -90,6 +92,7 @@ protected:
     pandrel::test::TempDir dir;
     SandboxService sandbox;
     CoreMainWindow* main = nullptr;
+    std::string previous_base;
 };
 
 }  // namespace
