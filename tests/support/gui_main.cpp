@@ -22,13 +22,17 @@
 #include "service/windows/wx_strings.h"
 #include "tests/support/gui_test_support.h"
 
-namespace {
+namespace pandrel::test {
 
 class TestApp : public wxApp {
 public:
     // The tests' arguments are GoogleTest's; wx must not parse them.
     bool OnInit() override { return true; }
 };
+
+}  // namespace pandrel::test
+
+namespace {
 
 void fail_on_assert(const wxString& file, int line, const wxString& func, const wxString& cond,
                     const wxString& msg) {
@@ -83,7 +87,7 @@ class GuiListener : public testing::EmptyTestEventListener {
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(TestApp);
+wxIMPLEMENT_APP_NO_MAIN(pandrel::test::TestApp);
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
