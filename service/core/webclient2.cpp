@@ -294,6 +294,10 @@ std::string WebClient::perform(const std::string& url, const std::string* post_b
 
         if (connect_code == 401 || connect_code == 407) {
             err_ = proxy_refused_text(connect_code, options_.proxy_auth);
+        } else if (options_.proxy && (code == 401 || code == 407)) {
+            // A proxy that refuses a POST answers and resets the connection
+            // while the body is still coming: the status is all there is.
+            err_ = proxy_refused_text(code, options_.proxy_auth);
         } else if (connect_code >= 400) {
             err_ = "HTTP " + std::to_string(connect_code) + " from the proxy: it refused the connection";
         } else if (rc == CURLE_COULDNT_CONNECT) {

@@ -49,6 +49,7 @@ struct Case {
     Way way;
     Pairs fields;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::vector<Case> cases() {
     return {
