@@ -17,6 +17,8 @@
 #include "app/process_state.h"
 #include "app/startup.h"
 #include "app/startup_steps.h"
+#include "service/core/links.h"
+#include "service/core/password.h"
 #include "service/core/platform.h"
 #include "service/windows/generic.h"
 #include "service/windows/wx_strings.h"
@@ -59,10 +61,20 @@ protected:
     }
 };
 
+// The service address the build was made for, restored for every test.
+std::string& default_service_base() {
+    static std::string base = tenvik1::service_base();
+    return base;
+}
+
 void reset_for_test() {
     pandrel::reset_process_state();
     pandrel::reset_language();
+    pandrel::install_translator();
+    pandrel::hand_tables_to_core();
     tenvik1::identity().system = tenvik1::detect_system();
+    tenvik1::set_service_base(default_service_base());
+    tenvik1::reset_password_key();
     pandrel::test::opened_addresses().clear();
     tenvik1::set_web_opener(
         [](const std::string& address) { pandrel::test::opened_addresses().push_back(address); });
@@ -102,6 +114,7 @@ int main(int argc, char** argv) {
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 
     pandrel::init_program();
+    default_service_base();
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "gui_tests: cannot start the GUI (is DISPLAY set? run under xvfb-run -a)\n");
         return 1;
