@@ -105,17 +105,22 @@ void append_xml_attribute(std::string& out, std::string_view name, std::string_v
     out += ' ';
     out += name;
     out += "=\"";
-    for (char c : value) {
-        switch (c) {
+    // Plain runs go in one piece: replies of thousands of items are built here.
+    static constexpr std::string_view SPECIAL = "&<>\"\n\r\t";
+    while (!value.empty()) {
+        auto at = value.find_first_of(SPECIAL);
+        out.append(value.substr(0, at));
+        if (at == std::string_view::npos) break;
+        switch (value[at]) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\n': out += "&#10;"; break;
         case '\r': out += "&#13;"; break;
-        case '\t': out += "&#9;"; break;
-        default: out += c;
+        default: out += "&#9;"; break;
         }
+        value.remove_prefix(at + 1);
     }
     out += '"';
 }

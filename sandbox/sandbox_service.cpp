@@ -156,7 +156,9 @@ struct SandboxService::Impl {
         res.status = reply.status;
         if (!reply.set_cookie.empty()) res.set_header("Set-Cookie", reply.set_cookie);
         res.set_header("Cache-Control", "no-store");
-        res.set_content(std::move(reply.body), XML_TYPE);
+        // What set_content does, without copying a reply of megabytes.
+        res.body = std::move(reply.body);
+        res.set_header("Content-Type", XML_TYPE);
     }
 };
 

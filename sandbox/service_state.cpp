@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <random>
+#include <set>
 
 #include "items/item_number.h"
 
@@ -477,7 +478,15 @@ void ServiceState::set_offered_version(std::string version, std::string info) {
 
 void ServiceState::track_items(const std::string& user, const std::vector<std::string>& numbers, std::int64_t now) {
     auto& a = accounts_[user];
-    for (const auto& n : numbers) track(a, n, now, true);
+    std::set<std::string, std::less<>> tracked;
+    for (const auto& item : a.items) tracked.insert(item.auction.ebayid);
+    for (const auto& n : numbers) {
+        if (!tracked.insert(n).second) continue;
+        Item item;
+        item.id = a.next_item_id++;
+        item.auction = make_auction(n, seed_, now);
+        a.items.push_back(std::move(item));
+    }
 }
 
 void ServiceState::populate_demo(const std::string& user, std::int64_t now) {

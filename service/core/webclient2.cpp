@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 #include <string_view>
 
@@ -133,6 +135,10 @@ struct WebClient::Impl {
         if (line.starts_with("HTTP/")) {
             while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
             self->status_line = std::string(line);
+        } else if (line.size() > 15 && strncasecmp(line.data(), "Content-Length:", 15) == 0) {
+            // One allocation for a large reply instead of a run of regrowths.
+            auto length = std::strtoull(std::string(line.substr(15)).c_str(), nullptr, 10);
+            if (length > 0 && length <= MAX_REPLY_BYTES) self->body.reserve(length);
         }
         return n;
     }
