@@ -67,6 +67,8 @@ int main() {
         if (!tenvik1::save_settings(state.settings, state.config_path, &error))
             std::fprintf(stderr, "pandrel-sandbox: could not store the demo account: %s\n", error.c_str());
     });
+    // An idle kept-alive connection would hold the service's stop back.
+    pandrel::process().web_client.reset();
     service.stop();
     return rc;
 }

@@ -29,6 +29,9 @@ protected:
         tenvik1::set_service_base(service->base_url());
     }
     void TearDown() override {
+        // Without open connections the service stops at once.
+        pandrel::test::destroy_top_level_windows();
+        pandrel::process().web_client.reset();
         tenvik1::set_service_base(previous_base);
         service->stop();
         tenvik1::reset_password_key();
