@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -19,8 +20,24 @@ constexpr std::string_view ELLIPSIS = "...";
 
 bool blank(std::string_view text) { return trim_view(text).empty(); }
 
+// The canonical form ("-"? digits, no leading zero, at most 18 digits) that
+// replies carry, read without the general path.
+std::optional<std::int64_t> canonical_whole(std::string_view text) {
+    std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    const std::size_t digits = text.size() - i;
+    if (digits == 0 || digits > 18 || (text[i] == '0' && (digits > 1 || i == 1))) return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned d = static_cast<unsigned char>(text[i]) - '0';
+        if (d > 9) return std::nullopt;
+        value = value * 10 + d;
+    }
+    return text[0] == '-' ? -value : value;
+}
+
 // Whole seconds from the text: a whole number, or a decimal cut toward zero.
 std::optional<std::int64_t> whole_seconds(std::string_view text) {
+    if (auto value = canonical_whole(text)) return value;
     if (auto value = parse_whole(text)) return value;
     if (auto value = parse_decimal(text); value && std::fabs(*value) < 9.0e18)
         return static_cast<std::int64_t>(*value);
@@ -30,6 +47,7 @@ std::optional<std::int64_t> whole_seconds(std::string_view text) {
 // Rewrites a field as its whole number ("0" when it is none); the text is
 // touched only when it is not in that form already.
 std::optional<std::int64_t> normalise_whole(std::string& text) {
+    if (auto value = canonical_whole(text)) return value;
     const auto value = whole_seconds(text);
     char buffer[24];
     const char* end = std::to_chars(buffer, buffer + sizeof buffer, value.value_or(0)).ptr;
@@ -54,13 +72,28 @@ void set_label(std::string& out, const LabelIdRows* rows, const std::string& id)
 
 void derive_note(const std::string& notes, std::string& out) {
     const std::string_view text = trim_view(notes);
-    const std::size_t line_end = text.find_first_of("\r\n");
+    std::size_t line_end = 0;
+    while (line_end < text.size() && text[line_end] != '\n' && text[line_end] != '\r') ++line_end;
+    if (line_end == text.size()) line_end = std::string_view::npos;
     const std::string_view line = trim_view(text.substr(0, line_end));
     const std::size_t cut = utf8_prefix_length(line, NOTE_CHARS);
     out.assign(trim_view(line.substr(0, cut)));
     // More text than shown, on this line or on later ones.
     if (cut < line.size() || line_end != std::string_view::npos) out.append(ELLIPSIS);
 }
+
+struct Labels {
+    const LabelIdRows* stages = nullptr;
+    const LabelIdRows* payments = nullptr;
+};
+
+Labels current_labels() {
+    const CoreTables& tables = core_tables();
+    const auto buyer = tables.stage_ids.find("buyer");
+    return {buyer != tables.stage_ids.end() ? &buyer->second : nullptr, &tables.payment_ids};
+}
+
+void derive(ItemRecord& item, const Labels& labels);
 
 void derive_bids(const std::string& bids, std::string& out) {
     std::string_view text = trim_view(bids);
@@ -88,27 +121,60 @@ void apply_settings(const pugi::xml_node& list, SettingsTable& settings) {
     }
 }
 
-std::size_t count_children(const pugi::xml_node& list, const char* name) {
+bool named(const pugi::xml_node& node, std::string_view name) {
+    return node.type() == pugi::node_element && std::string_view(node.name()) == name;
+}
+
+std::size_t count_children(const pugi::xml_node& list, std::string_view name) {
     std::size_t n = 0;
     for (pugi::xml_node node = list.first_child(); node; node = node.next_sibling())
-        if (node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0) ++n;
+        if (named(node, name)) ++n;
     return n;
 }
 
+// True when the NUL-terminated `name` is exactly `known`.
+bool is_name(const char* name, std::string_view known) {
+    for (std::size_t i = 0; i < known.size(); ++i)
+        if (name[i] != known[i]) return false;
+    return name[known.size()] == '\0';
+}
+
 ItemTable read_items(const pugi::xml_node& list) {
+    const Labels labels = current_labels();
     ItemTable table;
-    table.reserve(count_children(list, "item"));
+    const std::size_t count = count_children(list, "item");
+    table.reserve(count);
+    // One allocation for the reply's records; each record shares the block's
+    // ownership, so a record a window keeps holds its block.
+    const auto block = std::make_shared<ItemRecord[]>(count);
+    std::array<std::optional<ItemField>, 48> guess{};
+    std::size_t next = 0;
     for (pugi::xml_node node = list.first_child(); node; node = node.next_sibling()) {
-        if (node.type() != pugi::node_element || std::strcmp(node.name(), "item") != 0) continue;
-        auto item = std::make_shared<ItemRecord>();
-        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-            const std::string_view name(a.name());
-            if (const auto field = item_field_from_name(name))
-                item->ref(*field).assign(a.value());
-            else
-                item->set(name, a.value());
+        if (!named(node, "item")) continue;
+        ItemPtr item(block, &block[next++]);
+        // Replies give every item its attributes in the same order, so the
+        // slot of the previous item's attribute at the same place is tried
+        // before the name is looked up.
+        std::size_t position = 0;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), ++position) {
+            const char* name = a.name();
+            std::optional<ItemField> field;
+            if (position < guess.size() && guess[position] && is_name(name, item_field_name(*guess[position])))
+                field = guess[position];
+            else if ((field = item_field_from_name(name)) && position < guess.size())
+                guess[position] = field;
+            if (field) {
+                // append is the cheaper call on an empty string; a repeated
+                // attribute replaces the earlier value.
+                std::string& slot = item->ref(*field);
+                if (slot.empty())
+                    slot.append(a.value());
+                else
+                    slot.assign(a.value());
+            } else
+                item->set(std::string_view(name), a.value());
         }
-        derive_display_fields(*item);
+        derive(*item, labels);
         table.push_back(std::move(item));
     }
     return table;
@@ -118,7 +184,7 @@ GroupTable read_groups(const pugi::xml_node& list) {
     GroupTable table;
     table.reserve(count_children(list, "group"));
     for (pugi::xml_node node = list.first_child(); node; node = node.next_sibling()) {
-        if (node.type() != pugi::node_element || std::strcmp(node.name(), "group") != 0) continue;
+        if (!named(node, "group")) continue;
         auto group = std::make_shared<GroupRecord>();
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
             if (const auto field = group_field_from_name(a.name())) group->set(*field, a.value());
@@ -127,21 +193,7 @@ GroupTable read_groups(const pugi::xml_node& list) {
     return table;
 }
 
-}  // namespace
-
-std::size_t utf8_prefix_length(std::string_view text, std::size_t max_chars) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // A character starts at every byte that is not a continuation byte.
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (chars == max_chars) return i;
-            ++chars;
-        }
-    }
-    return text.size();
-}
-
-void derive_display_fields(ItemRecord& item) {
+void derive(ItemRecord& item, const Labels& labels) {
     using F = ItemField;
     const auto endtime = normalise_whole(item.ref(F::endtime));
     item.endtime_value = endtime.value_or(0);
@@ -164,17 +216,33 @@ void derive_display_fields(ItemRecord& item) {
     const bool has_bid = !blank(item.get(F::mybid)) || !blank(item.get(F::mybid0));
     if (const auto fires = whole_seconds(item.get(F::mytime0)); has_bid && endtime && fires && *fires > 0) {
         const std::int64_t seconds = *endtime - *fires;
-        if (seconds >= 0) lead = to_text(seconds);
+        if (seconds >= 0) {
+            char buffer[24];
+            lead.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, seconds).ptr);
+        }
     }
 
-    const CoreTables& tables = core_tables();
-    const auto buyer = tables.stage_ids.find("buyer");
-    set_label(item.ref(F::stage), buyer != tables.stage_ids.end() ? &buyer->second : nullptr, item.get(F::stageid));
-    set_label(item.ref(F::payment), &tables.payment_ids, item.get(F::paymentid));
-
+    set_label(item.ref(F::stage), labels.stages, item.get(F::stageid));
+    set_label(item.ref(F::payment), labels.payments, item.get(F::paymentid));
     derive_note(item.get(F::notes), item.ref(F::notes0));
     derive_bids(item.get(F::bids), item.ref(F::bids0));
 }
+
+}  // namespace
+
+std::size_t utf8_prefix_length(std::string_view text, std::size_t max_chars) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A character starts at every byte that is not a continuation byte.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (chars == max_chars) return i;
+            ++chars;
+        }
+    }
+    return text.size();
+}
+
+void derive_display_fields(ItemRecord& item) { derive(item, current_labels()); }
 
 ParseResult _parsedata(std::string_view xml, SettingsTable& settings, const ItemTable& items,
                        const GroupTable& groups, SettingsPolicy policy) {

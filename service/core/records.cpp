@@ -13,35 +13,36 @@ constexpr std::array<std::string_view, ITEM_FIELD_COUNT> NAMES = {
     "currencybin", "currencyship", "ship1", "mytimeleft", "stage", "payment", "notes0", "bids0",
 };
 
-// Name-to-slot lookup: a perfect hash (FNV-1a with a seed found at compile
-// time) into a 256-entry table, so the parser pays one short hash and one
-// compare per attribute.
+// Name-to-slot lookup: a perfect hash into a 256-entry table, so the parser
+// pays a few loads, one multiply and one compare per attribute. The key mixes
+// the length with the first, middle and last characters, which already tell
+// the 39 names apart; the multiplier is found at compile time.
 constexpr std::size_t HASH_SIZE = 256;
 constexpr std::uint8_t NO_SLOT = 0xFF;
 
-constexpr std::uint32_t hash_name(std::string_view name, std::uint32_t seed) {
-    std::uint32_t h = 2166136261u ^ seed;
-    for (char c : name) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 16777619u;
-    }
-    return h ^ (h >> 15);
+constexpr std::uint32_t hash_name(std::string_view name, std::uint32_t multiplier) {
+    if (name.empty()) return 0;
+    const std::uint32_t key = static_cast<unsigned char>(name.front()) |
+                              static_cast<std::uint32_t>(static_cast<unsigned char>(name[name.size() / 2])) << 8 |
+                              static_cast<std::uint32_t>(static_cast<unsigned char>(name.back())) << 16 |
+                              static_cast<std::uint32_t>(name.size()) << 24;
+    return (key * multiplier) >> 24;
 }
 
 struct SlotTable {
     bool found = false;
-    std::uint32_t seed = 0;
+    std::uint32_t multiplier = 0;
     std::array<std::uint8_t, HASH_SIZE> slot{};
 };
 
 constexpr SlotTable build_slot_table() {
-    for (std::uint32_t seed = 0; seed < 100000; ++seed) {
+    for (std::uint32_t m = 0x9E3779B1u; m < 0x9E3779B1u + 200000; m += 2) {
         SlotTable t;
-        t.seed = seed;
+        t.multiplier = m;
         for (auto& s : t.slot) s = NO_SLOT;
         bool clash = false;
         for (std::size_t i = 0; i < NAMES.size() && !clash; ++i) {
-            auto& s = t.slot[hash_name(NAMES[i], seed) % HASH_SIZE];
+            auto& s = t.slot[hash_name(NAMES[i], m)];
             if (s != NO_SLOT) clash = true;
             s = static_cast<std::uint8_t>(i);
         }
@@ -54,7 +55,7 @@ constexpr SlotTable build_slot_table() {
 }
 
 constexpr SlotTable SLOTS = build_slot_table();
-static_assert(SLOTS.found, "no perfect hash seed for the item field names");
+static_assert(SLOTS.found, "no perfect hash for the item field names");
 
 const std::string& empty_text() {
     static const std::string empty;
@@ -71,9 +72,17 @@ const std::vector<std::string>& ITEM_FIELDS() {
 }
 
 std::optional<ItemField> item_field_from_name(std::string_view name) {
-    const std::uint8_t s = SLOTS.slot[hash_name(name, SLOTS.seed) % HASH_SIZE];
-    if (s == NO_SLOT || NAMES[s] != name) return std::nullopt;
+    const std::uint8_t s = SLOTS.slot[hash_name(name, SLOTS.multiplier)];
+    if (s == NO_SLOT || NAMES[s].size() != name.size()) return std::nullopt;
+    // Names are a few bytes; a plain loop beats a call to memcmp here.
+    const char* known = NAMES[s].data();
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (known[i] != name[i]) return std::nullopt;
     return static_cast<ItemField>(s);
+}
+
+std::optional<ItemField> item_field_from_name(const char* name) {
+    return item_field_from_name(std::string_view(name));
 }
 
 const std::string& ItemRecord::get(std::string_view name) const {

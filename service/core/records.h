@@ -34,6 +34,7 @@ const std::array<std::string_view, ITEM_FIELD_COUNT>& item_field_names();
 // The 31 stored field names in ITEM_FIELDS order.
 const std::vector<std::string>& ITEM_FIELDS();
 std::optional<ItemField> item_field_from_name(std::string_view name);
+std::optional<ItemField> item_field_from_name(const char* name);  // NUL-terminated
 inline std::string_view item_field_name(ItemField f) {
     return item_field_names()[static_cast<std::size_t>(f)];
 }

@@ -115,6 +115,28 @@ TEST_F(RecordParser, MissingFieldsAreEmptyAndNumbersWhole) {
     }
 }
 
+TEST_F(RecordParser, AttributesInAnyOrderAndRepeatedOnesKeepTheLast) {
+    auto result = parse(R"(<tenvik><items>
+        <item id="1" ebayid="100" title="first" groupid="4"/>
+        <item title="second" id="2" groupid="5" ebayid="200" id="3"/>
+        <item ebayid="300" odd="x" id="4" title="third"/>
+        </items></tenvik>)");
+    ASSERT_EQ(result.items.size(), 3u);
+    const auto& a = *result.items[0];
+    const auto& b = *result.items[1];
+    const auto& c = *result.items[2];
+    EXPECT_EQ(a.get(F::title), "first");
+    EXPECT_EQ(a.get(F::groupid), "4");
+    EXPECT_EQ(b.get(F::id), "3");
+    EXPECT_EQ(b.get(F::ebayid), "200");
+    EXPECT_EQ(b.get(F::title), "second");
+    EXPECT_EQ(b.get(F::groupid), "5");
+    EXPECT_EQ(c.get(F::id), "4");
+    EXPECT_EQ(c.get(F::title), "third");
+    EXPECT_EQ(c.get(F::groupid), "");
+    EXPECT_EQ(c.get("odd"), "x");
+}
+
 TEST_F(RecordParser, EndTimesAlwaysHoldWholeNumbers) {
     const struct {
         const char* given;

@@ -1,0 +1,130 @@
+// Parsing a `bidding` reply of 10,000 items into the item table, next to
+// pugixml alone on the same buffer, and the memory the records take.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <pugixml.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "service/core/core_tables.h"
+#include "service/core/record_parser.h"
+
+namespace {
+
+constexpr int ITEMS = 10000;
+
+std::string bidding_reply(int count) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<tenvik>\n\t<items>\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string end = std::to_string(1700000000 + i * 37);
+        xml += "\t\t<item id=\"" + std::to_string(100000 + i) + "\" ebayid=\"1100" + std::to_string(12345678 + i) +
+               "\" title=\"Vintage film camera body no. " + n +
+               " with lens &amp; case, tested\" seller=\"seller_" + std::to_string(i % 97) +
+               "\" sellerfb=\"" + std::to_string(i % 5000) + "\" currentbid=\"" + std::to_string(10 + i % 300) +
+               ".50\" currency=\"US $\" bids=\"" + std::to_string(i % 25) + "\" qnty=\"1\" timeleft=\"2d 03h 15m\"" +
+               " endtime=\"" + end + "\" endtimeleft=\"" + std::to_string(i * 37) + "\" stageid=\"" +
+               std::to_string(1 + i % 4) + "\" paymentid=\"3\" schedule=\"" + (i % 3 ? "1" : "0") +
+               "\" mybid0=\"25\" myqnty0=\"1\" myqntyX=\"\" mytime0=\"" + std::to_string(1700000000 + i * 37 - 8) +
+               "\" mybid=\"25.00\" myqnty=\"1\" mytime=\"8\" mycurrency=\"US $\" bidderid=\"b" + n +
+               "\" won=\"0\" groupid=\"" + std::to_string(i % 12) + "\" groupname=\"Group " +
+               std::to_string(i % 12) + "\" buyitnow=\"" + (i % 4 ? "" : "99.00") + "\" ship=\"4.95\" notes=\"" +
+               (i % 5 ? "" : "Ask the seller about the shutter before bidding, and check the lens") +
+               "\" reason=\"" + (i % 7 ? "" : "Outbid") + "\"/>\n";
+    }
+    xml += "\t</items>\n\t<groups/>\n</tenvik>\n";
+    return xml;
+}
+
+const std::string& reply() {
+    static const std::string text = bidding_reply(ITEMS);
+    return text;
+}
+
+void set_tables() {
+    tenvik1::CoreTables tables;
+    tables.payment_ids = {{"", "1"}, {"PayPal", "3"}, {"C/C", "8"}, {"Money Order", "2"},
+                          {"Check", "4"}, {"Cash", "5"}, {"Escrow", "6"}};
+    tables.stage_ids["buyer"] = {{"", "1"}, {"Paid", "3"}, {"GotItem", "4"}, {"Feedback", "5"}};
+    tenvik1::set_core_tables(std::move(tables));
+}
+
+void BM_PugixmlAlone(benchmark::State& state) {
+    const std::string& xml = reply();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        const auto result = doc.load_buffer(xml.data(), xml.size());
+        benchmark::DoNotOptimize(result.status);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
+    state.counters["reply_MB"] = static_cast<double>(xml.size()) / (1 << 20);
+}
+BENCHMARK(BM_PugixmlAlone)->Unit(benchmark::kMillisecond);
+
+void BM_ParseBiddingReply(benchmark::State& state) {
+    set_tables();
+    const std::string& xml = reply();
+    tenvik1::SettingsTable settings;
+    std::size_t count = 0;
+    for (auto _ : state) {
+        auto result = tenvik1::_parsedata(xml, settings, {}, {});
+        count = result.items.size();
+        benchmark::DoNotOptimize(result.items.data());
+    }
+    if (count != ITEMS) state.SkipWithError("wrong item count");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ITEMS));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
+}
+BENCHMARK(BM_ParseBiddingReply)->Unit(benchmark::kMillisecond);
+
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;  // small blocks and mmapped ones
+}
+
+// Heap held by the item table once the document is gone.
+void BM_RecordMemory(benchmark::State& state) {
+    set_tables();
+    const std::string& xml = reply();
+    tenvik1::SettingsTable settings;
+    double megabytes = 0;
+    for (auto _ : state) {
+        const std::size_t before = heap_in_use();
+        tenvik1::ItemTable items = tenvik1::_parsedata(xml, settings, {}, {}).items;
+        const std::size_t after = heap_in_use();
+        megabytes = static_cast<double>(after - before) / (1 << 20);
+        benchmark::DoNotOptimize(items.data());
+    }
+    state.counters["records_MB"] = megabytes;
+    state.counters["bytes_per_record"] = megabytes * (1 << 20) / ITEMS;
+}
+BENCHMARK(BM_RecordMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+// By default glibc hands the megabytes freed by each iteration back to the
+// kernel, and both parse figures then mostly measure page faults, which vary
+// with the machine's load. Memory stays in the process unless
+// --default_malloc is given.
+int main(int argc, char** argv) {
+    bool default_malloc = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--default_malloc")
+            default_malloc = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (!default_malloc) {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
