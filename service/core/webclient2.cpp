@@ -292,8 +292,12 @@ std::string WebClient::perform(const std::string& url, const std::string* post_b
         curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &connect_code);
         long os_errno = 0;
         curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &os_errno);
-        curl_off_t connect_time = 0;
+        // A reused connection reports no connect time but does reach the
+        // point where the request goes out.
+        curl_off_t connect_time = 0, pretransfer_time = 0;
         curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connect_time);
+        curl_easy_getinfo(c, CURLINFO_PRETRANSFER_TIME_T, &pretransfer_time);
+        const bool connected = connect_time > 0 || pretransfer_time > 0;
 
         auto target = options_.proxy ? url_parts(proxy_url(options_)) : url_parts(url);
         std::string where = (options_.proxy ? "the proxy " : "") + target.host + " port " + target.port;
@@ -310,9 +314,9 @@ std::string WebClient::perform(const std::string& url, const std::string* post_b
             err_ = "Could not connect to " + where + ": " +
                    (os_errno ? std::string(std::strerror(static_cast<int>(os_errno))) : std::string(impl_->errbuf));
         } else if (rc == CURLE_OPERATION_TIMEDOUT) {
-            err_ = connect_time == 0 ? "Could not connect to " + where + ": Timed out after " +
-                                           seconds_text(options_.connect_timeout)
-                                     : "Timed out after " + seconds_text(options_.total_timeout);
+            err_ = connected ? "Timed out after " + seconds_text(options_.total_timeout)
+                             : "Could not connect to " + where + ": Timed out after " +
+                                   seconds_text(options_.connect_timeout);
         } else if (rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY) {
             err_ = std::string(rc == CURLE_COULDNT_RESOLVE_PROXY ? "Could not resolve the proxy host: "
                                                                  : "Could not resolve host: ") +

@@ -178,7 +178,9 @@ TEST_P(Catalogue, ArrivesWithExactlyItsFields) {
     EXPECT_EQ(log[0].method, c.method);
     EXPECT_EQ(log[0].path, c.path);
     EXPECT_EQ(log[0].fields, c.fields);
-    if (log[0].method == "POST") EXPECT_EQ(log[0].content_type, "application/x-www-form-urlencoded");
+    if (log[0].method == "POST") {
+        EXPECT_EQ(log[0].content_type, "application/x-www-form-urlencoded");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllRequests, Catalogue, ::testing::ValuesIn(cases()),

@@ -70,9 +70,10 @@ TEST_F(Sandbox, AddnewFindsTheNumberInWhatTheUserTyped) {
         auto list = items_after(pandrel::addnew_request(c.text, {}));
         if (c.ebayid) ++expected;
         EXPECT_EQ(list.size(), expected) << c.text;
-        if (c.ebayid)
+        if (c.ebayid) {
             EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](auto& i) { return i["ebayid"] == c.ebayid; }))
                 << c.text;
+        }
     }
 }
 

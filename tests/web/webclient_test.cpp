@@ -83,6 +83,8 @@ TEST_P(Faults, GiveAnEmptyReplyAndAClearErrorThenRecover) {
     auto options = fast_options();
     options.total_timeout = milliseconds(700);
     webclient2::WebClient client(options);
+    // On a kept-alive connection, as most requests are.
+    ASSERT_FALSE(pandrel::send(client, pandrel::test_request()).empty()) << client.err();
     sandbox->inject_fault(c.fault);
     EXPECT_EQ(pandrel::send(client, pandrel::test_request()), "");
     EXPECT_EQ(client.err(), c.err);
