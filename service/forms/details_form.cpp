@@ -46,7 +46,10 @@ details::details(wxWindow* parent, wxWindowID id, const wxString& title, const w
     build();
     built_ = true;
     fit_to_contents();
-    if (parent != nullptr && pos == wxDefaultPosition) CentreOnParent();
+    if (parent != nullptr && pos == wxDefaultPosition) {
+        CentreOnParent();
+        step_off_siblings();
+    }
 }
 
 details::~details() {
@@ -199,6 +202,24 @@ void details::build() {
     button_apply->Bind(wxEVT_BUTTON, &details::details_apply, this);
     button_cancel->Bind(wxEVT_BUTTON, &details::details_cancel, this);
     checkbox_sched->Bind(wxEVT_CHECKBOX, &details::sched_switch, this);
+}
+
+void details::step_off_siblings() {
+    // Several items open at once: each new window steps down and to the
+    // right of one already there, so that none hides another completely.
+    const wxSize step = FromDIP(wxSize(24, 24));
+    for (size_t tries = 0; tries < wxTopLevelWindows.size(); ++tries) {
+        bool covered = false;
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (window != this && window->GetParent() == GetParent() && window->IsShown() &&
+                dynamic_cast<details*>(window) != nullptr && window->GetPosition() == GetPosition()) {
+                covered = true;
+                break;
+            }
+        }
+        if (!covered) return;
+        Move(GetPosition() + step);
+    }
 }
 
 void details::show_status_row(bool show) {

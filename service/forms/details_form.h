@@ -76,6 +76,7 @@ public:
 private:
     void build();
     void grow_to_contents();
+    void step_off_siblings();
 
     wxPanel* panel_ = nullptr;
     bool built_ = false;

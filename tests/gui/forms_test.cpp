@@ -295,7 +295,7 @@ TEST_F(FormsMainFrame, NamedWidgetsSitWhereTheClientExpectsThem) {
     EXPECT_EQ(frame->button_cancelgrp->GetLabel(), "Cancel");
 }
 
-TEST_F(FormsMainFrame, EmptyTitleGivesBaseTitleAndAGivenOneStays) {
+TEST_F(FormsMainFrame, AGivenTitleReplacesTheBaseTitle) {
     std::unique_ptr<tenvik2::MyMainFrame> titled(new tenvik2::MyMainFrame(nullptr, wxID_ANY, "Other"));
     EXPECT_EQ(titled->GetTitle(), "Other");
 }
@@ -646,6 +646,15 @@ TEST_F(FormsDetails, ButtonsAndCheckBoxReachTheirRoutes) {
     EXPECT_EQ(form->calls, std::vector<std::string>{"sched_switch"});
     EXPECT_TRUE(form->checkbox_sched->GetValue());
 
+    // Enter in a single-line box presses the default button.
+    form->calls.clear();
+    sim.MouseMove(form->text_myseconds->GetScreenRect().GetPosition() + wxPoint(5, 5));
+    sim.MouseClick();
+    pump_for(30ms);
+    sim.Char(WXK_RETURN);
+    EXPECT_TRUE(pump_until([this] { return !form->calls.empty(); })) << "no Enter arrived";
+    EXPECT_EQ(form->calls, std::vector<std::string>{"details_ok"});
+
     // Typing in a box or choosing an entry reaches none of them.
     form->calls.clear();
     form->text_mybid->ChangeValue("70");
@@ -690,6 +699,19 @@ TEST_F(FormsDetails, EverythingFitsAtTheDefaultAndALargeFont) {
         delete form;
         form = nullptr;
     }
+}
+
+TEST_F(FormsDetails, WindowsOpenedTogetherDoNotCoverEachOther) {
+    open();
+    std::vector<std::unique_ptr<tenvik2::details>> more;
+    for (int i = 0; i < 2; ++i) {
+        more.emplace_back(new tenvik2::details(owner));
+        more.back()->Show();
+    }
+    pump_for(30ms);
+    EXPECT_NE(more[0]->GetPosition(), form->GetPosition());
+    EXPECT_NE(more[1]->GetPosition(), form->GetPosition());
+    EXPECT_NE(more[1]->GetPosition(), more[0]->GetPosition());
 }
 
 TEST_F(FormsDetails, GrowsForLongerTextsAndShrinksWithoutTheStatusRow) {
