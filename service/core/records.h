@@ -63,6 +63,9 @@ private:
     std::vector<std::pair<std::string, std::string>> extra_;
 };
 
+// The parser allocates a reply's records in one block that every ItemPtr of
+// that reply co-owns: a record a window keeps stays valid after its table is
+// replaced (and keeps its block's other records allocated meanwhile).
 using ItemPtr = std::shared_ptr<ItemRecord>;
 using ItemTable = std::vector<ItemPtr>;
 
