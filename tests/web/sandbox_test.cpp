@@ -345,6 +345,7 @@ TEST_F(Sandbox, StopEndsAStalledRequestPromptly) {
         err = slow.err();
     });
     while (sandbox->requests().size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    wc.reset();  // no idle connection of ours for the server to wait on
     sandbox->stop();
     waiting.join();
     EXPECT_FALSE(err.empty());
