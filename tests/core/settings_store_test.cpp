@@ -88,6 +88,7 @@ TEST_F(SettingsFile, DamagedFilesLeaveTheDefaults) {
     SettingsTable good = make_default_settings();
     good.set("username", "someone");
     const std::string compressed = gzip_compress(settings_document(good));
+    static const char binary[] = "\x00\x01\x02\xff\xfe garbage \x7f";
     std::string flipped = compressed;
     flipped[flipped.size() / 2] ^= 0x55;
     const struct {
@@ -96,7 +97,7 @@ TEST_F(SettingsFile, DamagedFilesLeaveTheDefaults) {
         bool readable;  // the bytes come back, but parse to nothing
     } cases[] = {
         {"empty", "", true},
-        {"binary", std::string("\x00\x01\x02\xff\xfe garbage \x7f", 17), true},
+        {"binary", std::string(binary, sizeof binary - 1), true},
         {"malformed", "<tenvik><settings><setting name=\"username\" value=\"x\"/>", true},
         {"not ours", "<html><body>Service unavailable</body></html>", true},
         {"truncated", compressed.substr(0, compressed.size() / 2), false},
