@@ -45,8 +45,9 @@ public:
     std::string& ref(ItemField f) { return slots_[idx(f)]; }
     void set(ItemField f, std::string value) { slots_[idx(f)] = std::move(value); }
 
-    // Lookup by name; unknown names read as empty and are kept aside on write,
-    // so a record read from a file gives back every attribute it had.
+    // Lookup by name. Names that are no field are kept aside (extra()) and
+    // read back, so a record read from a file keeps every attribute it had;
+    // a name never set reads as empty.
     const std::string& get(std::string_view name) const;
     void set(std::string_view name, std::string value);
 
