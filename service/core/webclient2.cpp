@@ -110,6 +110,10 @@ std::string proxy_refused_text(long code, bool sent_credentials) {
 
 struct WebClient::Impl {
     CURL* curl = nullptr;
+    // The transfer runs through a multi handle so that the progress hook is
+    // called every few milliseconds while waiting; the easy interface calls
+    // it only about once a second, too seldom for a window to repaint.
+    CURLM* multi = nullptr;
     curl_slist* headers = nullptr;
     char errbuf[CURL_ERROR_SIZE] = {};
     std::string body;
@@ -153,6 +157,39 @@ struct WebClient::Impl {
             }
         }
         return 0;
+    }
+
+    void call_hook() {
+        if (!owner->progress_hook_) return;
+        try {
+            owner->progress_hook_();
+        } catch (...) {
+        }
+    }
+
+    CURLcode transfer() {
+        if (!multi) multi = curl_multi_init();
+        if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK) return curl_easy_perform(curl);
+        CURLcode result = CURLE_GOT_NOTHING;
+        for (bool done = false; !done;) {
+            int running = 0;
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                result = CURLE_OUT_OF_MEMORY;
+                break;
+            }
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg == CURLMSG_DONE && message->easy_handle == curl) {
+                    result = message->data.result;
+                    done = true;
+                }
+            }
+            if (done || running == 0) break;
+            curl_multi_poll(multi, nullptr, 0, 20, nullptr);
+            call_hook();
+        }
+        curl_multi_remove_handle(multi, curl);
+        return result;
     }
 
     // "Not Found" out of "HTTP/1.1 404 Not Found"; empty for HTTP/2.
@@ -235,6 +272,7 @@ WebClient::WebClient(Options options) : impl_(std::make_unique<Impl>()), options
 }
 
 WebClient::~WebClient() {
+    if (impl_->multi) curl_multi_cleanup(impl_->multi);
     if (impl_->curl) curl_easy_cleanup(impl_->curl);
     curl_slist_free_all(impl_->headers);
 }
@@ -279,7 +317,7 @@ std::string WebClient::perform(const std::string& url, const std::string* post_b
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     }
 
-    CURLcode rc = curl_easy_perform(c);
+    CURLcode rc = impl_->transfer();
     long code = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
     status_ = code;
