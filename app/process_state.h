@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "service/core/record_parser.h"
 #include "service/core/records.h"
 #include "service/core/settings_table.h"
 #include "service/core/webclient2.h"
@@ -42,10 +43,15 @@ void reset_process_state();
 // Hands XML (settings file, snapshot or service reply) to the record parser
 // and makes the tables it returns the process's tables. Text that is not a
 // well-formed document changes nothing. Returns whether it was one.
-bool parsedata(std::string_view xml);
+// Service replies and snapshot files must not change settings (a reply could
+// otherwise switch the proxy or the certificate check), so only the settings
+// file is read with SettingsPolicy::apply.
+bool parsedata(std::string_view xml, tenvik1::SettingsPolicy policy = tenvik1::SettingsPolicy::ignore);
 
 // Reads a settings or snapshot file (gzip, or plain XML) into the tables.
 // Nothing at the path, or a file that cannot be read: nothing changes.
-bool _loadconfig(const std::filesystem::path& path);
+// Open File passes SettingsPolicy::ignore.
+bool _loadconfig(const std::filesystem::path& path,
+                 tenvik1::SettingsPolicy policy = tenvik1::SettingsPolicy::apply);
 
 }  // namespace pandrel

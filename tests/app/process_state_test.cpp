@@ -25,13 +25,19 @@ TEST_F(ProcessStateTest, ParsedTablesBecomeTheProcessTables) {
     ASSERT_EQ(state.groups.size(), 1u);
     EXPECT_EQ(state.groups[0]->get(tenvik1::GroupField::groupname), "Cameras");
 
-    // A reply with items only keeps the groups; settings change in place.
-    ASSERT_TRUE(pandrel::parsedata("<tenvik><settings><setting name=\"lang\" value=\"German\"/></settings>"
-                                   "<items/></tenvik>"));
+    // A reply with items only keeps the groups. Settings in a reply are not
+    // taken (it could switch the proxy or the certificate check); the
+    // settings file's are, in place.
+    const std::string with_settings =
+        "<tenvik><settings><setting name=\"cert\" value=\"0\"/></settings><items/></tenvik>";
+    ASSERT_TRUE(pandrel::parsedata(with_settings));
     EXPECT_TRUE(state.items.empty());
     EXPECT_EQ(state.groups.size(), 1u);
+    EXPECT_EQ(settings->get("cert"), "1");
+
+    ASSERT_TRUE(pandrel::parsedata(with_settings, tenvik1::SettingsPolicy::apply));
     EXPECT_EQ(&state.settings, settings);
-    EXPECT_EQ(settings->get("lang"), "German");
+    EXPECT_EQ(settings->get("cert"), "0");
 }
 
 TEST_F(ProcessStateTest, BadTextChangesNothing) {
