@@ -36,16 +36,4 @@ wxBitmapBundle getBitmapBundle(std::string_view name) {
     return large.IsOk() ? wxBitmapBundle::FromBitmaps(normal, large) : wxBitmapBundle(normal);
 }
 
-wxIconBundle program_icons() {
-    wxIconBundle icons;
-    for (const int size : program_icon_sizes()) {
-        const wxBitmap image = bitmap(program_icon_png(size));
-        if (!image.IsOk()) continue;
-        wxIcon icon;
-        icon.CopyFromBitmap(image);
-        icons.AddIcon(icon);
-    }
-    return icons;
-}
-
 }  // namespace pandrel

@@ -19,8 +19,4 @@ wxBitmap getBitmap(std::string_view name);
 // finer drawing; an empty bundle (IsOk() false) for an unknown name.
 wxBitmapBundle getBitmapBundle(std::string_view name);
 
-// The program icon in all its sizes, for the frames (SetIcons) and the tray
-// (wxBitmapBundle::FromIconBundle).
-wxIconBundle program_icons();
-
 }  // namespace pandrel

@@ -45,16 +45,7 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds tim
     return pandrel::test::PumpUntil(done, timeout);
 }
 
-// Where the pictures of the forms go: PANDREL_FORMS_PICTURES (the docs
-// folder, when refreshing them), else the harness's screenshot folder.
-std::filesystem::path picture_path(const std::string& name) {
-    const char* dir = std::getenv("PANDREL_FORMS_PICTURES");
-    const std::filesystem::path folder =
-        dir != nullptr && *dir != '\0' ? std::filesystem::path(dir) : pandrel::test::screenshot_directory();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return folder / name;
-}
+std::filesystem::path picture_path(const std::string& name) { return pandrel::test::docs_picture_path(name); }
 
 bool save_picture(wxTopLevelWindow* window, const std::string& name) {
     window->Raise();

@@ -14,6 +14,8 @@
 
 #include "icons/icon_bitmaps.h"
 #include "icons/icons.h"
+#include "service/windows/program_icon.h"
+#include "tests/support/gui_test_support.h"
 #include "service/windows/wx_strings.h"
 
 namespace {
@@ -99,7 +101,7 @@ TEST(IconBitmaps, ToolbarIconsStandOutOnLightAndDarkThemes) {
 }
 
 TEST(IconBitmaps, ProgramIconsComeInEverySize) {
-    const wxIconBundle icons = pandrel::program_icons();
+    const wxIconBundle icons = tenvik1::program_icon_bundle();
     ASSERT_EQ(icons.GetIconCount(), pandrel::program_icon_sizes().size());
     for (const int size : pandrel::program_icon_sizes()) {
         const wxIcon icon = icons.GetIcon(wxSize(size, size), wxIconBundle::FALLBACK_NONE);
@@ -109,10 +111,9 @@ TEST(IconBitmaps, ProgramIconsComeInEverySize) {
 }
 
 // Draws the eight icons with their names at 1x and 2x on a light and a dark
-// background into docs/icons-preview.png, for judging the artwork by eye.
+// background into icons-preview.png (see docs_picture_path), for judging the
+// artwork by eye.
 TEST(IconBitmaps, RendersPreview) {
-    const std::filesystem::path docs = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "docs";
-    ASSERT_TRUE(std::filesystem::is_directory(docs)) << docs;
 
     const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     const int cell = 100, margin = 12, label_gap = 6;
@@ -155,7 +156,7 @@ TEST(IconBitmaps, RendersPreview) {
             }
         }
     }
-    const std::filesystem::path preview = docs / "icons-preview.png";
+    const std::filesystem::path preview = pandrel::test::docs_picture_path("icons-preview.png");
     ASSERT_TRUE(canvas.SaveFile(preview.string(), wxBITMAP_TYPE_PNG));
     EXPECT_EQ(wxImage(preview.string(), wxBITMAP_TYPE_PNG).GetSize(), canvas.GetSize());
 }

@@ -34,6 +34,15 @@ void pump_for(std::chrono::milliseconds duration) {
 
 std::filesystem::path screenshot_directory() { return PANDREL_SCREENSHOT_DIR; }
 
+std::filesystem::path docs_picture_path(const std::string& name) {
+    const char* dir = std::getenv("PANDREL_DOCS_PICTURES");
+    const std::filesystem::path folder =
+        dir != nullptr && *dir != '\0' ? std::filesystem::path(dir) : screenshot_directory();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder / name;
+}
+
 namespace {
 
 bool save_screen_area(const wxRect& area, const std::filesystem::path& file) {

@@ -53,6 +53,10 @@ void pump_once();
 bool save_screenshot(const std::filesystem::path& file);
 bool save_window_screenshot(wxWindow* window, const std::filesystem::path& file);
 std::filesystem::path screenshot_directory();
+// Where a test writes a picture for docs/: the folder named by
+// PANDREL_DOCS_PICTURES when set (to refresh docs/ on purpose), else the
+// screenshot folder, so a test run never rewrites tracked files.
+std::filesystem::path docs_picture_path(const std::string& name);
 
 // Addresses that the program asked the browser to open during this test;
 // the harness never starts a real browser.
