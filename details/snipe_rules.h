@@ -12,6 +12,7 @@
 
 #include "service/core/core_tables.h"
 #include "service/core/records.h"
+#include "service/requests.h"
 
 namespace pandrel {
 
@@ -74,19 +75,10 @@ ApplyReading read_apply(const ApplyForm& form, const tenvik1::ItemRecord& item, 
 // The question to ask when `ask_activate` is set (translated).
 std::string activate_question();
 
-// The values of the `sched` request; the optional fields are sent only when set.
-struct SchedValues {
-    std::string id;
-    bool active = false;  // "on", else empty
-    std::string mybid;
-    std::int64_t myqnty = 1;
-    std::int64_t myseconds = 0;
-    std::string stageid;
-    std::string paymentid;
-    std::optional<std::string> groupname;
-    std::optional<std::string> groupid;
-    std::optional<std::string> notes;  // trimmed, sent when it differs from the baseline
-    bool refill_list = false;          // the group changes: refill the whole list, not the row
+// The values of the `sched` request (the optional fields are sent only when
+// set), and whether the list needs a refill afterwards.
+struct SchedValues : SnipeDetails {
+    bool refill_list = false;  // the group changes: refill the whole list, not the row
 };
 // `activate` is the answer to the activation question (ignored when it was not asked).
 SchedValues sched_values(const ApplyForm& form, const ApplyReading& reading, bool activate,
