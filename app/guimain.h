@@ -1,32 +1,192 @@
 #pragma once
 // The main window: the form's widgets with the core library's window part.
-// start() sets it up once after it is first shown.
+// It is declared once here; its operations are defined in the folder of the
+// subsystem they belong to, one concern a file, as each section names.
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include <wx/frame.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include "app/command_ids.h"
 #include "app/constants.h"
+#include "app/process_state.h"
+#include "desktop/update_check.h"
+#include "items/columns.h"
+#include "items/sorting.h"
+#include "service/core/webclient2.h"
 #include "service/forms/main_frame.h"
 #include "service/windows/guimain_base.h"
 
+class wxMenu;
+class wxMenuBar;
+class wxToolBar;
+
 namespace pandrel {
+
+class guimain;
+class ItemsGridTable;
+
+// What the settings dialog hands back when it closes.
+struct SettingsOutcome {
+    std::shared_ptr<webclient2::WebClient> web_client;  // a new web client, or none
+    bool online = false;                                // the dialog's sign-in state
+};
+// Shows the settings dialog modally for the window, given its sign-in state.
+// go_settings does nothing while no dialog is installed.
+using SettingsDialogRunner = std::function<std::optional<SettingsOutcome>(guimain& window, bool online)>;
+SettingsDialogRunner& make_settings_dialog();
 
 class guimain : public tenvik2::MyMainFrame, public tenvik1::guimain {
 public:
     guimain(wxWindow* parent, wxWindowID id, const wxString& title);
+    ~guimain() override;
 
+    // ---- Shell: set-up, sign-in state, loading, exit (app/main_window.cpp) --
+
+    // Once, right after the window is first shown.
     void start();
+    // Reads the settings file again, the fixed widths from `gridsizes`, builds
+    // the menus, sizes the window, lists all items and makes the web client.
+    void loadconfig(const std::filesystem::path& path);
+    // The core library's sign-in; one without messages also reports the
+    // refresh that follows it in the status line only.
+    bool go_online(wxCommandEvent* event = nullptr, bool verbose = true);
+    bool go_online2(const std::string& protected_password, bool verbose);
+    void get_offline();
+    void get_online() override;
+    // Logout: the `logout` request, whose reply does not matter, then offline.
+    void go_offline();
+    void go_online_silent();
+    void go_settings();
+    // The close request: asks "Do you want to exit?" while the window is
+    // active and `askok` is "0". A vetoable close that is answered No is
+    // vetoed.
+    void go_exit(wxCloseEvent* event = nullptr);
+    // Ends the program without asking.
+    void _go_exit();
+    void onMinimize() override;
+    void loaddata_server() override;
+    // The reply, empty when the request failed.
+    std::string loaddata_server_groups();
+    std::string loaddata_server_items();
+    // Lists the group's items (all without one), then the groups views.
+    void populatedata(const std::optional<std::string>& groupid = std::nullopt);
+    void group_click(wxCommandEvent& event) override;
+    void group_click();
 
     std::string title;  // the base title that window titles are built from
     int currenttab = ID_TAB_ITEMS;
 
-protected:
-    void get_online() override;
-    void loaddata_server() override {}
+    // ---- Items grid (items/items_grid.cpp) ---------------------------------
+
+    // Fills the grid with the group's items (all without one), reusing rows,
+    // and selects the group in the groups list.
+    void populatedata_items(const std::optional<std::string>& groupid = std::nullopt);
+    // Repaints one row. A cell's text changes only while no cell editor is
+    // open in the grid, unless `force`; colours and read-only flags always.
+    void populatedata_item(int row, bool force = false);
+    // By eBay number: the first listed record with it is re-pointed to the
+    // item table's record with that number, then its row is repainted. An
+    // unlisted number paints nothing.
+    void populatedata_item(const std::string& ebayid, bool force = false);
+    // One countdown pass over the listed items.
+    void _updatetime();
+    // Rebuilds the columns from `gridfields` and fills the grid again.
+    void creategrid();
+    // The group id of the groups list's selection; none for the all-groups
+    // entry, no selection or a name no group has.
+    std::optional<std::string> getselectedgroup() const;
+    // Fully selected rows, then the rows of each selected block; unsorted,
+    // repeats kept.
+    std::vector<int> GetSelectedRows(const wxGrid* grid) const;
+
+    ItemsGridTable* items_table = nullptr;  // grid_1's table, owned by the grid
+    // Whole seconds since the epoch for the countdown; tests set a clock.
+    std::function<std::int64_t()> now_seconds;
+
+    // ---- Sorting and column layout (items/sorting_view.cpp,
+    //      items/column_layout_view.cpp) -------------------------------------
+
+    // Reorders the process's item table.
+    void _dosort(std::string_view key, bool ascending) {
+        ::pandrel::_dosort(process().items, key, ascending, config && config->get("sortendingsoonest") == "1");
+    }
+    // The layout pass that the size and idle handlers call.
     void makeresize() override {}
+
+    // Fixed column widths in table order: the defaults, then `gridsizes`
+    // and the user's manual widths.
+    ColumnWidths grid_sizes = GRID_SIZES_DEFAULT;
+
+    // ---- Menus, toolbar and command routing (app/menus.cpp,
+    //      app/toolbar.cpp, app/command_routing.cpp) -------------------------
+
+    // The menu bar.
+    void makemenu();
+    // Refreshes the enabling of the tools and the context menu for the tab
+    // and the selection.
+    void click_select(wxEvent& event) override { event.Skip(); }
+    void click_select() {}
+
+    wxMenuBar* frame_1_menubar = nullptr;
+    wxToolBar* frame_1_toolbar = nullptr;  // none until first built
+
+    // ---- Item commands (items/item_commands.cpp, items/inline_edit.cpp,
+    //      items/drop_targets.cpp) -------------------------------------------
+
+    // The open details windows; entries of closed ones read as null.
+    std::vector<wxWeakRef<wxFrame>> details;
+
+    // ---- Groups list and groups grid (groups/groups_view.cpp) --------------
+
+    // Rebuilds the groups list and the groups grid from the group table and
+    // selects the grid row of the named group (none for an empty name).
+    void populatedata_groups(const std::string& groupname = {});
+
+    // ---- Watch-list import and snapshot files (exchange/) ------------------
+
+    // ---- Timer, update check, keep-alive, About (desktop/timer.cpp,
+    //      desktop/about.cpp) -----------------------------------------------
+
+    // The one-second tick.
+    void timeupdate();
+    // The update check. `event` carries ID_CHECKUPDATE when the Help menu
+    // asked, which alone answers "No new version available"; a reply handed
+    // in is examined without a request.
+    void timecheckupdate(const wxCommandEvent* event = nullptr,
+                         const std::optional<std::string>& xmldata = std::nullopt);
+    void ping();
+    void newversion(const std::string& version, const std::string& info);
+    void go_about();
+    void go_online_ebayhelp();
+
+    TickRule checkupdate{CHECKEVERY};  // ticks since the last contact
+    bool showmsg = false;              // the new-version question is open
+    wxTimer timer;
+
+    // ---- Tray icon and balloons (desktop/tray_menu.cpp,
+    //      desktop/item_balloon.cpp) -----------------------------------------
+
     void onTaskbarMenu(wxTaskBarIconEvent&) override {}
+    // Shows a balloon, about `myitem` when given.
+    void _balloon(const std::string& msg, int timeout = 3000, tenvik1::ItemPtr myitem = nullptr);
 
 private:
+    // Title shown for the sign-in state, also as the tray tooltip.
     void show_title();
+    void enable_sign_in_commands();
+    // Set while a sign-in runs without messages: the refresh that follows it
+    // then reports in the status line.
+    bool quiet_sign_in_ = false;
 };
 
 }  // namespace pandrel

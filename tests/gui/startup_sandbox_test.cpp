@@ -13,6 +13,8 @@
 #include "service/windows/wx_strings.h"
 #include "tests/support/gui_test_support.h"
 
+#include <wx/msgdlg.h>
+
 namespace {
 
 class StartupSandbox : public pandrel::test::AppDataTest {
@@ -51,7 +53,9 @@ TEST_F(StartupSandbox, StoredDemoAccountSignsIn) {
     pandrel::reset_process_state();
     pandrel::prepare_settings_disk(program_dir);
 
-    pandrel::guimain* window = pandrel::open_main_window(program_dir);
+    pandrel::guimain* window = nullptr;
+    wxTEST_DIALOG(window = pandrel::open_main_window(program_dir),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Data refreshed from server"));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(state.settings.get("username"), "demo");
     ASSERT_TRUE(window->go_online2(state.settings.get("password"), false));

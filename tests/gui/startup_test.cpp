@@ -18,6 +18,7 @@
 #include "app/tables.h"
 #include "service/core/settings_store.h"
 #include "service/core/translate.h"
+#include "service/windows/sign_in_dialog.h"
 #include "service/windows/wx_strings.h"
 #include "tests/support/gui_test_support.h"
 
@@ -52,7 +53,10 @@ protected:
             std::string error;
             EXPECT_TRUE(tenvik1::save_settings(*stored, appdata.settings_file(), &error)) << error;
         }
-        pandrel::guimain* window = pandrel::open_main_window(program_dir);
+        // With `autologin` on and no stored account the sign-in dialog asks.
+        pandrel::guimain* window = nullptr;
+        wxTEST_DIALOG(window = pandrel::open_main_window(program_dir),
+                      wxExpectDismissableModal<tenvik1::SignInDialog>(wxID_CANCEL).Optional());
         EXPECT_TRUE(pandrel::test::PumpUntil([&] { return window->IsShownOnScreen(); }));
         return window;
     }

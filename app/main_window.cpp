@@ -1,0 +1,277 @@
+// The main window's shell: set-up, the sign-in state, loading from the
+// service, the settings hand-over and the exit.
+
+#include <memory>
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include "app/guimain.h"
+#include "items/columns.h"
+#include "service/core/links.h"
+#include "service/core/text_format.h"
+#include "service/core/translate.h"
+#include "service/requests.h"
+#include "service/windows/wx_strings.h"
+
+namespace pandrel {
+
+namespace {
+
+constexpr int TIMER_INTERVAL_MS = 1000;
+
+std::optional<int> whole_pixels(const std::string& text) {
+    const auto value = tenvik1::parse_whole(text);
+    if (!value || *value <= 0 || *value > 100000) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+}  // namespace
+
+void guimain::start() {
+    _myinit(this);
+    _wxfixes();
+
+    ProcessState& state = process();
+    title = to_utf8(GetTitle());
+    if (title.empty()) title = PRODUCT_NAME;
+    config = &state.settings;
+    config_path = state.config_path;
+    Online = false;
+    systray = false;
+    currenttab = ID_TAB_ITEMS;
+    details.clear();
+    timediff = 0;
+    checkupdate.reset();
+    showmsg = false;
+    resized = false;
+
+    // The context menus are built here once the routing builds them.
+    makeicon();
+    SetMinSize(FromDIP(wxSize(795, 400)));
+    loadconfig(config_path);
+    creategrid();
+    makesystray();
+    if (IsIconized() || config->get("minimized") == "1") onMinimize();
+
+    timer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { timeupdate(); }, timer.GetId());
+    timer.Start(TIMER_INTERVAL_MS);
+
+    get_offline();
+    // The drop targets of the items grid, the add box and the groups list are
+    // installed here by the item commands.
+    wc = state.web_client;
+    if (!state.startup_problem.empty())
+        status(tenvik1::tr("Settings cannot be saved:") + " " + state.startup_problem);
+
+    if (config->get("autologin") == "1") {
+        const std::string& password = config->get("password");
+        if (!config->get("username").empty() && !password.empty()) {
+            go_online2(password, config->get("minimized") != "1");
+        } else {
+            go_online();
+        }
+    }
+
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) { onResize(event); });
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) { onIdle(event); });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) { go_exit(&event); });
+    grid_1->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) { onResize(event); });
+}
+
+void guimain::loadconfig(const std::filesystem::path& path) {
+    _loadconfig(path);
+    ProcessState& state = process();
+    const tenvik1::SettingsTable& settings = state.settings;
+    grid_sizes = read_gridsizes(settings.get("gridsizes"), grid_sizes);
+
+    makemenu();
+    show_groups_list(settings.get("viewgroups") == "1");
+
+    if (settings.get("maximized") == "1") Maximize(true);
+    const auto width = whole_pixels(settings.get("windowsize_x"));
+    const auto height = whole_pixels(settings.get("windowsize_y"));
+    if (width && height) SetSize(*width, *height);
+
+    populatedata();
+    state.web_client = webclient2::makewc(settings);
+    wc = state.web_client;
+}
+
+void guimain::show_title() {
+    const std::string& user = config ? config->get("username") : std::string();
+    // The offline form is not translated; "Online" is.
+    const std::string text = Online ? title + " (" + tenvik1::tr("Online") + ") - " + user
+                                    : title + " (Offline) - " + user;
+    SetTitle(to_wx(text));
+    if (systray && tbicon) tbicon->SetIcon(icon, to_wx(text));
+}
+
+void guimain::enable_sign_in_commands() {
+    if (frame_1_menubar) {
+        for (const auto& [id, enable] : {std::pair{ID_ONLINE, !Online}, std::pair{ID_OFFLINE, Online},
+                                         std::pair{ID_REFRESH_SERVER, Online}}) {
+            if (frame_1_menubar->FindItem(id)) frame_1_menubar->Enable(id, enable);
+        }
+    }
+    if (frame_1_toolbar && config && config->get("toolbar") == "1") {
+        frame_1_toolbar->EnableTool(ID_ONLINE, !Online);
+        frame_1_toolbar->EnableTool(ID_OFFLINE, Online);
+    }
+}
+
+void guimain::get_offline() {
+    ProcessState& state = process();
+    state.items.clear();
+    state.groups.clear();
+    Online = false;
+    show_title();
+    enable_sign_in_commands();
+    for (wxWindow* control : std::initializer_list<wxWindow*>{text_addnew, button_addnew, button_import,
+                                                              button_addgrp, button_savegrp, button_cancelgrp})
+        control->Disable();
+    populatedata_items();
+    populatedata_groups();
+}
+
+void guimain::get_online() {
+    Online = true;
+    show_title();
+    enable_sign_in_commands();
+    // Save and Cancel of the groups tab follow the grid's edits instead.
+    for (wxWindow* control : std::initializer_list<wxWindow*>{text_addnew, button_addnew, button_import, button_addgrp})
+        control->Enable();
+}
+
+void guimain::go_offline() {
+    status(tenvik1::tr("Disconnecting... Please wait..."));
+    const ServiceRequest logout = logout_request();
+    if (const auto client = process().web_client) send(*client, logout);
+    status(tenvik1::tr("Disconnected"));
+    get_offline();
+    urchin(logout.address);
+    click_select();
+}
+
+bool guimain::go_online(wxCommandEvent* event, bool verbose) {
+    quiet_sign_in_ = !verbose;
+    const bool signed_in = tenvik1::guimain::go_online(event, verbose);
+    quiet_sign_in_ = false;
+    return signed_in;
+}
+
+bool guimain::go_online2(const std::string& protected_password, bool verbose) {
+    quiet_sign_in_ = !verbose;
+    const bool signed_in = tenvik1::guimain::go_online2(protected_password, verbose);
+    quiet_sign_in_ = false;
+    return signed_in;
+}
+
+void guimain::go_online_silent() { go_online(nullptr, false); }
+
+SettingsDialogRunner& make_settings_dialog() {
+    static SettingsDialogRunner runner;
+    return runner;
+}
+
+void guimain::go_settings() {
+    const SettingsDialogRunner& runner = make_settings_dialog();
+    if (!runner) return;
+    const std::optional<SettingsOutcome> outcome = runner(*this, Online);
+    if (!outcome) return;
+    if (outcome->web_client) {
+        process().web_client = outcome->web_client;
+        wc = outcome->web_client;
+    }
+    if (outcome->online != Online) go_online2(config->get("password"), false);
+}
+
+void guimain::go_exit(wxCloseEvent* event) {
+    // A close that cannot be refused (the session ends) is not asked about.
+    const bool may_ask = !event || event->CanVeto();
+    if (may_ask && IsActive() && IsShown() && config && config->get("askok") == "0") {
+        wxMessageDialog question(this, to_wx(tenvik1::tr("Do you want to exit?")),
+                                 to_wx(tenvik1::tr("Exit confirmation")), wxYES_NO | wxICON_QUESTION);
+        if (question.ShowModal() != wxID_YES) {
+            if (event) event->Veto();
+            return;
+        }
+    }
+    _go_exit();
+}
+
+void guimain::_go_exit() {
+    timer.Stop();
+    if (SYSTEM() == "Windows") destroy_systray();
+    Destroy();
+}
+
+void guimain::onMinimize() {
+    if (SYSTEM() != "Windows" || !config || config->get("systray") != "1") return;
+    Hide();
+    systray = true;
+    if (tbicon) tbicon->SetIcon(icon, GetTitle());
+}
+
+void guimain::loaddata_server() {
+    {
+        wxProgressDialog progress(to_wx(tenvik1::tr("Connection progress")),
+                                  to_wx(tenvik1::tr("Please wait...") + std::string(30, ' ')), 6,
+                                  IsShown() ? this : nullptr, wxPD_AUTO_HIDE);
+        progress.Update(2, to_wx(tenvik1::tr("Getting list of groups..")));
+        if (loaddata_server_groups().empty()) return;
+        progress.Update(3, to_wx(tenvik1::tr("Getting list of auctions..")));
+        loaddata_server_items();
+        progress.Update(5, to_wx(tenvik1::tr("Completed")));
+    }
+    if (!Online) return;
+    const std::string done = tenvik1::tr("Data refreshed from server");
+    if (quiet_sign_in_)
+        status(done);
+    else
+        info_msg(done);
+}
+
+std::string guimain::loaddata_server_groups() {
+    const ServiceRequest request = groups_request();
+    std::string reply = getpage(request.address, request.fields);
+    if (!reply.empty()) {
+        parsedata(reply);
+        populatedata_groups();
+    }
+    return reply;
+}
+
+std::string guimain::loaddata_server_items() {
+    const ServiceRequest request = bidding_request();
+    std::string reply = getpage(request.address, request.fields);
+    if (!reply.empty()) {
+        parsedata(reply);
+        const CurrentSort& sort = process().sort;
+        _dosort(sort.key, sort.ascending);
+        populatedata_items();
+        click_select();
+    }
+    return reply;
+}
+
+void guimain::populatedata(const std::optional<std::string>& groupid) {
+    populatedata_items(groupid);
+    click_select();
+    populatedata_groups();
+}
+
+void guimain::group_click(wxCommandEvent&) { group_click(); }
+
+void guimain::group_click() {
+    populatedata_items(getselectedgroup());
+    click_select();
+    _updatetime();
+}
+
+}  // namespace pandrel

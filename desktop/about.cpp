@@ -1,0 +1,45 @@
+// The About box and the eBay online help.
+
+#include <wx/aboutdlg.h>
+#include <wx/generic/aboutdlgg.h>
+
+#include "app/guimain.h"
+#include "service/core/links.h"
+#include "service/core/platform.h"
+#include "service/core/translate.h"
+#include "service/windows/wx_strings.h"
+
+namespace pandrel {
+
+namespace {
+
+constexpr const char* ABOUT_NAME = "Pandrel Auction bid sniper for eBay";
+constexpr const char* COPYRIGHT = "(C) The Pandrel developers";
+
+}  // namespace
+
+void guimain::go_about() {
+    wxAboutDialogInfo info;
+    info.SetName(ABOUT_NAME);
+    info.SetVersion(to_wx(std::string(VERSION) + " (build " + SUBVERSION + ")"));
+    info.SetDescription(to_wx(tenvik1::tr("Pandrel Auction Bid Sniper allows you to place a bid at last seconds\n"
+                                          "on eBay auction in order to win it at best price possible.") +
+                              "\n\n" + tenvik1::tr("System:") + " " + tenvik1::platform_description() + "\n"));
+    info.SetCopyright(COPYRIGHT);
+    info.SetWebSite(to_wx(tenvik1::links("download")));
+    if (SYSTEM() == "Windows" && icon.IsOk()) info.SetIcon(icon);
+#ifdef __WXGTK__
+    // The toolkit's own dialog on GTK is not a wx window; the generic one
+    // follows the program's theme and font like its other dialogs.
+    wxGenericAboutBox(info, this);
+#else
+    wxAboutBox(info, this);
+#endif
+}
+
+void guimain::go_online_ebayhelp() {
+    if (ask_msg(tenvik1::tr("Click OK for eBay Online Help")) != wxID_OK) return;
+    openweb(tenvik1::ebay_help_address(config ? config->get("country") : std::string()));
+}
+
+}  // namespace pandrel

@@ -1,0 +1,62 @@
+// The main window's groups list and groups grid rebuilt from the group table.
+
+#include <array>
+
+#include <wx/arrstr.h>
+#include <wx/listbox.h>
+
+#include "app/guimain.h"
+#include "service/core/translate.h"
+#include "service/windows/wx_strings.h"
+
+namespace pandrel {
+
+namespace {
+
+using tenvik1::GroupField;
+
+struct GroupColumn {
+    GroupField field;  // the one field the cell shows
+    bool editable;
+};
+// Name, to win, total items (the service's count), notes.
+constexpr std::array<GroupColumn, 4> GROUP_COLUMNS = {{
+    {GroupField::groupname, true},
+    {GroupField::grouptowin, true},
+    {GroupField::groupitems, false},
+    {GroupField::groupnotes, true},
+}};
+
+}  // namespace
+
+void guimain::populatedata_groups(const std::string& groupname) {
+    const tenvik1::GroupTable& groups = process().groups;
+
+    wxArrayString entries;
+    entries.reserve(groups.size() + 1);
+    entries.push_back(to_wx(tenvik1::tr(" All groups ")));
+    for (const auto& group : groups) entries.push_back(to_wx(group->get(GroupField::groupname)));
+    list_box_1->Set(entries);
+
+    const int count = static_cast<int>(groups.size());
+    const int rows = grid_2->GetNumberRows();
+    if (rows > count) grid_2->DeleteRows(count, rows - count);
+    if (rows < count) grid_2->AppendRows(count - rows);
+
+    const wxColour background = grid_2->GetDefaultCellBackgroundColour();
+    grid_2->BeginBatch();
+    for (int row = 0; row < count; ++row) {
+        const tenvik1::GroupRecord& group = *groups[static_cast<std::size_t>(row)];
+        for (std::size_t c = 0; c < GROUP_COLUMNS.size(); ++c) {
+            const int col = static_cast<int>(c);
+            grid_2->SetCellValue(row, col, to_wx(group.get(GROUP_COLUMNS[c].field)));
+            grid_2->SetReadOnly(row, col, !GROUP_COLUMNS[c].editable);
+            // Clears the mark of an edit that was not saved.
+            if (GROUP_COLUMNS[c].editable) grid_2->SetCellBackgroundColour(row, col, background);
+        }
+        if (!groupname.empty() && group.get(GroupField::groupname) == groupname) grid_2->SelectRow(row, true);
+    }
+    grid_2->EndBatch();
+}
+
+}  // namespace pandrel

@@ -1,0 +1,210 @@
+#include "items/items_grid_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include <wx/colour.h>
+#include <wx/settings.h>
+
+#include "service/windows/wx_strings.h"
+
+namespace pandrel {
+
+namespace {
+
+constexpr std::size_t COLOUR_COUNT = 5;
+
+wxColour colour_of(CellColour colour) {
+    switch (colour) {
+        case CellColour::light_blue: return wxTheColourDatabase->Find("LIGHT BLUE");
+        case CellColour::aquamarine: return wxTheColourDatabase->Find("AQUAMARINE");
+        case CellColour::white: return *wxWHITE;
+        case CellColour::yellow: return wxTheColourDatabase->Find("YELLOW");
+        case CellColour::window_background: break;
+    }
+    return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+}
+
+// One shared attribute per colour and editability: the grid asks for a cell's
+// attribute on every paint, and a lookup must not allocate.
+class ItemsAttrProvider : public wxGridCellAttrProvider {
+public:
+    explicit ItemsAttrProvider(const ItemsGridTable& table) : table_(table) {
+        for (std::size_t c = 0; c < COLOUR_COUNT; ++c) {
+            const auto colour = static_cast<CellColour>(c);
+            for (int editable = 0; editable < 2; ++editable) {
+                auto* attr = new wxGridCellAttr;
+                attr->SetBackgroundColour(colour_of(colour));
+                // The fixed colours are light in every theme; keep their text
+                // dark so that it stays readable under a dark theme too.
+                if (colour != CellColour::window_background) attr->SetTextColour(*wxBLACK);
+                attr->SetReadOnly(editable == 0);
+                attrs_[c][editable] = attr;
+            }
+        }
+    }
+    ~ItemsAttrProvider() override {
+        for (auto& pair : attrs_)
+            for (wxGridCellAttr* attr : pair) attr->DecRef();
+    }
+
+    wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) const override {
+        if (kind == wxGridCellAttr::Row || kind == wxGridCellAttr::Col) return nullptr;
+        if (row < 0 || col < 0) return nullptr;
+        wxGridCellAttr* attr =
+            attrs_[static_cast<std::size_t>(table_.cell_colour(row, col))][table_.cell_editable(col) ? 1 : 0];
+        attr->IncRef();
+        return attr;
+    }
+
+private:
+    const ItemsGridTable& table_;
+    std::array<std::array<wxGridCellAttr*, 2>, COLOUR_COUNT> attrs_{};
+};
+
+const std::string& empty_text() {
+    static const std::string empty;
+    return empty;
+}
+
+}  // namespace
+
+ItemsGridTable::ItemsGridTable() { SetAttrProvider(new ItemsAttrProvider(*this)); }
+
+ItemsGridTable::~ItemsGridTable() = default;
+
+void ItemsGridTable::set_columns(const std::vector<GridColumn>& columns) {
+    columns_ = columns;
+    std::fill(texts_.begin(), texts_.end(), std::string());
+}
+
+void ItemsGridTable::paint_row(int row, const tenvik1::ItemRecord& record, bool write_texts, RowPaint& out) {
+    out.changed_columns.clear();
+    out.colours_changed = false;
+    if (row < 0 || row >= rows_) return;
+    const std::size_t shown = std::min(columns_.size(), columns_count_);
+    if (write_texts) {
+        for (std::size_t c = 0; c < shown; ++c) {
+            render_cell(columns_[c], record, scratch_);
+            std::string& cell = texts_[at(row, static_cast<int>(c))];
+            if (cell != scratch_) {
+                cell.swap(scratch_);
+                out.changed_columns.push_back(static_cast<int>(c));
+            }
+        }
+    }
+    RowState& state = states_[static_cast<std::size_t>(row)];
+    const RowState fresh{row_colour(record), mybid_colour(record)};
+    if (fresh.row != state.row || fresh.mybid != state.mybid) {
+        state = fresh;
+        out.colours_changed = true;
+    }
+}
+
+const std::string& ItemsGridTable::cell_text(int row, int col) const {
+    return valid(row, col) ? texts_[at(row, col)] : empty_text();
+}
+
+CellColour ItemsGridTable::cell_colour(int row, int col) const {
+    if (row < 0 || row >= rows_) return CellColour::window_background;
+    const RowState& state = states_[static_cast<std::size_t>(row)];
+    const bool mybid = static_cast<std::size_t>(col) < columns_.size() && columns_[col] == GridColumn::mybid;
+    return mybid ? state.mybid : state.row;
+}
+
+bool ItemsGridTable::cell_editable(int col) const {
+    return col >= 0 && static_cast<std::size_t>(col) < columns_.size() && is_editable(columns_[col]);
+}
+
+bool ItemsGridTable::IsEmptyCell(int row, int col) { return cell_text(row, col).empty(); }
+
+wxString ItemsGridTable::GetValue(int row, int col) { return to_wx(cell_text(row, col)); }
+
+void ItemsGridTable::SetValue(int row, int col, const wxString& value) {
+    if (valid(row, col)) texts_[at(row, col)] = to_utf8(value);
+}
+
+void ItemsGridTable::Clear() { std::fill(texts_.begin(), texts_.end(), std::string()); }
+
+void ItemsGridTable::notify(int message, int pos, int count) {
+    if (wxGrid* grid = GetView()) {
+        wxGridTableMessage msg(this, message, pos, count);
+        grid->ProcessTableMessage(msg);
+    }
+}
+
+bool ItemsGridTable::InsertRows(size_t pos, size_t count) {
+    pos = std::min(pos, static_cast<size_t>(rows_));
+    texts_.insert(texts_.begin() + static_cast<std::ptrdiff_t>(pos * columns_count_), count * columns_count_,
+                  std::string());
+    states_.insert(states_.begin() + static_cast<std::ptrdiff_t>(pos), count, RowState{});
+    rows_ += static_cast<int>(count);
+    notify(wxGRIDTABLE_NOTIFY_ROWS_INSERTED, static_cast<int>(pos), static_cast<int>(count));
+    return true;
+}
+
+bool ItemsGridTable::AppendRows(size_t count) {
+    texts_.resize(texts_.size() + count * columns_count_);
+    states_.resize(states_.size() + count);
+    rows_ += static_cast<int>(count);
+    notify(wxGRIDTABLE_NOTIFY_ROWS_APPENDED, static_cast<int>(count), 0);
+    return true;
+}
+
+bool ItemsGridTable::DeleteRows(size_t pos, size_t count) {
+    if (pos >= static_cast<size_t>(rows_)) return false;
+    count = std::min(count, static_cast<size_t>(rows_) - pos);
+    const auto first = texts_.begin() + static_cast<std::ptrdiff_t>(pos * columns_count_);
+    texts_.erase(first, first + static_cast<std::ptrdiff_t>(count * columns_count_));
+    states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(pos),
+                  states_.begin() + static_cast<std::ptrdiff_t>(pos + count));
+    rows_ -= static_cast<int>(count);
+    notify(wxGRIDTABLE_NOTIFY_ROWS_DELETED, static_cast<int>(pos), static_cast<int>(count));
+    return true;
+}
+
+void ItemsGridTable::resize_columns(std::size_t count, std::size_t pos, bool insert) {
+    // Columns change only while the grid is rebuilt; the cached texts of the
+    // rows that remain are dropped and repainted by the refill.
+    const std::size_t new_count = insert ? columns_count_ + count : columns_count_ - count;
+    texts_.assign(static_cast<std::size_t>(rows_) * new_count, std::string());
+    if (insert) {
+        labels_.insert(labels_.begin() + static_cast<std::ptrdiff_t>(pos), count, wxString());
+    } else {
+        labels_.erase(labels_.begin() + static_cast<std::ptrdiff_t>(pos),
+                      labels_.begin() + static_cast<std::ptrdiff_t>(pos + count));
+    }
+    if (columns_.size() > new_count) columns_.resize(new_count);
+    columns_count_ = new_count;
+}
+
+bool ItemsGridTable::InsertCols(size_t pos, size_t count) {
+    pos = std::min(pos, columns_count_);
+    resize_columns(count, pos, true);
+    notify(wxGRIDTABLE_NOTIFY_COLS_INSERTED, static_cast<int>(pos), static_cast<int>(count));
+    return true;
+}
+
+bool ItemsGridTable::AppendCols(size_t count) {
+    resize_columns(count, columns_count_, true);
+    notify(wxGRIDTABLE_NOTIFY_COLS_APPENDED, static_cast<int>(count), 0);
+    return true;
+}
+
+bool ItemsGridTable::DeleteCols(size_t pos, size_t count) {
+    if (pos >= columns_count_) return false;
+    count = std::min(count, columns_count_ - pos);
+    resize_columns(count, pos, false);
+    notify(wxGRIDTABLE_NOTIFY_COLS_DELETED, static_cast<int>(pos), static_cast<int>(count));
+    return true;
+}
+
+wxString ItemsGridTable::GetColLabelValue(int col) {
+    return col >= 0 && static_cast<std::size_t>(col) < labels_.size() ? labels_[col] : wxString();
+}
+
+void ItemsGridTable::SetColLabelValue(int col, const wxString& label) {
+    if (col >= 0 && static_cast<std::size_t>(col) < labels_.size()) labels_[col] = label;
+}
+
+}  // namespace pandrel
