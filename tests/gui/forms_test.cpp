@@ -1,8 +1,6 @@
 // The window forms under a real display: every named widget, every event
 // route, and the layout at the sizes and fonts users run them with.
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +32,7 @@
 #include "service/forms/fitting_widgets.h"
 #include "service/forms/main_frame.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/window_checks.h"
 
 namespace {
 
@@ -48,102 +47,12 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds tim
 std::filesystem::path picture_path(const std::string& name) { return pandrel::test::docs_picture_path(name); }
 
 bool save_picture(wxTopLevelWindow* window, const std::string& name) {
-    window->Raise();
-    window->Refresh();
-    window->Update();
-    pump_for(300ms);
-    // From the window itself: on GTK 3 a second wxScreenDC capture in a
-    // process returns the first one's picture again.
-    const wxSize size = window->GetSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxMemoryDC memory(bitmap);
-        wxWindowDC source(window);
-        memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
-        // The status bar draws on a native window of its own.
-        if (auto* frame = wxDynamicCast(window, wxFrame); frame != nullptr && frame->GetStatusBar() != nullptr) {
-            wxStatusBar* bar = frame->GetStatusBar();
-            const wxPoint at = bar->GetScreenPosition() - window->GetScreenPosition();
-            wxWindowDC bar_source(bar);
-            memory.Blit(at.x, at.y, bar->GetSize().x, bar->GetSize().y, &bar_source, 0, 0);
-        }
-    }
-    return bitmap.SaveFile(wxString::FromUTF8(picture_path(name).string()), wxBITMAP_TYPE_PNG);
+    return pandrel::test::save_window_picture(window, picture_path(name));
 }
 
-// The desktop's default GUI font for the scope, as a user with large fonts
-// has it. GTK is reached through the symbols the toolkit already loaded, so
-// the tests need no GTK headers.
-class ScopedDesktopFont {
-public:
-    explicit ScopedDesktopFont(double scale) {
-        get_settings_ = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
-        set_ = reinterpret_cast<void (*)(void*, const char*, ...)>(dlsym(RTLD_DEFAULT, "g_object_set"));
-        get_ = reinterpret_cast<void (*)(void*, const char*, ...)>(dlsym(RTLD_DEFAULT, "g_object_get"));
-        free_ = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "g_free"));
-        if (get_settings_ == nullptr || set_ == nullptr || get_ == nullptr || free_ == nullptr) return;
-        char* name = nullptr;
-        get_(get_settings_(), "gtk-font-name", &name, nullptr);
-        if (name == nullptr) return;
-        old_name_ = name;
-        free_(name);
-        const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-        const double size = font.GetFractionalPointSize() * scale;
-        const wxString wanted = wxString::Format("%s %.1f", font.GetFaceName(), size);
-        set_(get_settings_(), "gtk-font-name", static_cast<const char*>(wanted.utf8_str()), nullptr);
-        pump_for(50ms);
-        active_ = true;
-    }
-    ~ScopedDesktopFont() {
-        if (!active_) return;
-        set_(get_settings_(), "gtk-font-name", old_name_.c_str(), nullptr);
-        pump_for(50ms);
-    }
-    bool active() const { return active_; }
-
-private:
-    void* (*get_settings_)() = nullptr;
-    void (*set_)(void*, const char*, ...) = nullptr;
-    void (*get_)(void*, const char*, ...) = nullptr;
-    void (*free_)(void*) = nullptr;
-    std::string old_name_;
-    bool active_ = false;
-};
-
-wxString describe(const wxWindow* window) {
-    wxString text = window->GetClassInfo()->GetClassName();
-    if (const auto* control = wxDynamicCast(window, wxControl)) text += " \"" + control->GetLabel() + "\"";
-    return text;
-}
-
-// Every shown control lies inside its parent's client area and gets at
-// least its best size where that matters: both ways for texts, buttons,
-// check boxes and choices, and room for a line of text in single-line
-// entries and choices.
-void expect_nothing_clipped(wxWindow* root) {
-    for (wxWindow* child : root->GetChildren()) {
-        if (!child->IsShown() || child->IsTopLevel() || wxDynamicCast(child, wxStatusBar)) continue;
-        const wxRect rect = child->GetRect();
-        const wxSize room = root->GetClientSize();
-        EXPECT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.GetRight() < room.x && rect.GetBottom() < room.y)
-            << describe(child) << " at " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height
-            << " outside " << room.x << "x" << room.y << " of " << describe(root);
-        const wxSize best = child->GetBestSize();
-        const bool whole = wxDynamicCast(child, wxStaticText) || wxDynamicCast(child, wxButton) ||
-                           wxDynamicCast(child, wxCheckBox) || wxDynamicCast(child, wxChoice);
-        const auto* entry = wxDynamicCast(child, wxTextCtrl);
-        if (whole) {
-            EXPECT_GE(rect.width, best.x) << describe(child);
-            EXPECT_GE(rect.height, best.y) << describe(child);
-        }
-        // Room for the text: GTK 3 measures entries inconsistently (smaller
-        // before they are shown, and smaller than a large font draws).
-        if ((entry != nullptr && !entry->IsMultiLine()) || wxDynamicCast(child, wxChoice)) {
-            EXPECT_GE(rect.height, child->GetCharHeight() + child->FromDIP(6)) << describe(child);
-        }
-        if (!wxDynamicCast(child, wxGrid)) expect_nothing_clipped(child);
-    }
-}
+using pandrel::test::describe;
+using pandrel::test::expect_nothing_clipped;
+using pandrel::test::ScopedDesktopFont;
 
 // ---------------------------------------------------------------- main frame
 

@@ -1,0 +1,132 @@
+#pragma once
+// Layout checks and pictures of real windows for the GUI tests: a larger
+// desktop font for a scope, "nothing clipped" over a window's widgets, and a
+// picture of a window drawn from the window itself.
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/settings.h>
+#include <wx/statusbr.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+
+#include "tests/support/gui_test_support.h"
+
+namespace pandrel::test {
+
+// Saves a picture of `window` to `file`.
+inline bool save_window_picture(wxTopLevelWindow* window, const std::filesystem::path& file) {
+    window->Raise();
+    window->Refresh();
+    window->Update();
+    pump_for(std::chrono::milliseconds(300));
+    // From the window itself: on GTK 3 a second wxScreenDC capture in a
+    // process returns the first one's picture again.
+    const wxSize size = window->GetSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC memory(bitmap);
+        wxWindowDC source(window);
+        memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
+        // The status bar draws on a native window of its own.
+        if (auto* frame = wxDynamicCast(window, wxFrame); frame != nullptr && frame->GetStatusBar() != nullptr) {
+            wxStatusBar* bar = frame->GetStatusBar();
+            const wxPoint at = bar->GetScreenPosition() - window->GetScreenPosition();
+            wxWindowDC bar_source(bar);
+            memory.Blit(at.x, at.y, bar->GetSize().x, bar->GetSize().y, &bar_source, 0, 0);
+        }
+    }
+    return bitmap.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+}
+
+// The desktop's default GUI font for the scope, as a user with large fonts
+// has it. GTK is reached through the symbols the toolkit already loaded, so
+// the tests need no GTK headers.
+class ScopedDesktopFont {
+public:
+    explicit ScopedDesktopFont(double scale) {
+        get_settings_ = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+        set_ = reinterpret_cast<void (*)(void*, const char*, ...)>(dlsym(RTLD_DEFAULT, "g_object_set"));
+        get_ = reinterpret_cast<void (*)(void*, const char*, ...)>(dlsym(RTLD_DEFAULT, "g_object_get"));
+        free_ = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "g_free"));
+        if (get_settings_ == nullptr || set_ == nullptr || get_ == nullptr || free_ == nullptr) return;
+        char* name = nullptr;
+        get_(get_settings_(), "gtk-font-name", &name, nullptr);
+        if (name == nullptr) return;
+        old_name_ = name;
+        free_(name);
+        const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        const double size = font.GetFractionalPointSize() * scale;
+        const wxString wanted = wxString::Format("%s %.1f", font.GetFaceName(), size);
+        set_(get_settings_(), "gtk-font-name", static_cast<const char*>(wanted.utf8_str()), nullptr);
+        pump_for(std::chrono::milliseconds(50));
+        active_ = true;
+    }
+    ~ScopedDesktopFont() {
+        if (!active_) return;
+        set_(get_settings_(), "gtk-font-name", old_name_.c_str(), nullptr);
+        pump_for(std::chrono::milliseconds(50));
+    }
+    ScopedDesktopFont(const ScopedDesktopFont&) = delete;
+    ScopedDesktopFont& operator=(const ScopedDesktopFont&) = delete;
+    bool active() const { return active_; }
+
+private:
+    void* (*get_settings_)() = nullptr;
+    void (*set_)(void*, const char*, ...) = nullptr;
+    void (*get_)(void*, const char*, ...) = nullptr;
+    void (*free_)(void*) = nullptr;
+    std::string old_name_;
+    bool active_ = false;
+};
+
+inline wxString describe(const wxWindow* window) {
+    wxString text = window->GetClassInfo()->GetClassName();
+    if (const auto* control = wxDynamicCast(window, wxControl)) text += " \"" + control->GetLabel() + "\"";
+    return text;
+}
+
+// Every shown control lies inside its parent's client area and gets at
+// least its best size where that matters: both ways for texts, buttons,
+// check boxes and choices, and room for a line of text in single-line
+// entries and choices.
+inline void expect_nothing_clipped(wxWindow* root) {
+    for (wxWindow* child : root->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel() || wxDynamicCast(child, wxStatusBar)) continue;
+        const wxRect rect = child->GetRect();
+        const wxSize room = root->GetClientSize();
+        EXPECT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.GetRight() < room.x && rect.GetBottom() < room.y)
+            << describe(child) << " at " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height
+            << " outside " << room.x << "x" << room.y << " of " << describe(root);
+        const wxSize best = child->GetBestSize();
+        const bool whole = wxDynamicCast(child, wxStaticText) || wxDynamicCast(child, wxButton) ||
+                           wxDynamicCast(child, wxCheckBox) || wxDynamicCast(child, wxChoice);
+        const auto* entry = wxDynamicCast(child, wxTextCtrl);
+        if (whole) {
+            EXPECT_GE(rect.width, best.x) << describe(child);
+            EXPECT_GE(rect.height, best.y) << describe(child);
+        }
+        // Room for the text: GTK 3 measures entries inconsistently (smaller
+        // before they are shown, and smaller than a large font draws).
+        if ((entry != nullptr && !entry->IsMultiLine()) || wxDynamicCast(child, wxChoice)) {
+            EXPECT_GE(rect.height, child->GetCharHeight() + child->FromDIP(6)) << describe(child);
+        }
+        if (!wxDynamicCast(child, wxGrid)) expect_nothing_clipped(child);
+    }
+}
+
+}  // namespace pandrel::test
