@@ -176,8 +176,13 @@ public:
     // ---- Tray icon and balloons (desktop/tray_menu.cpp,
     //      desktop/item_balloon.cpp) -----------------------------------------
 
-    void onTaskbarMenu(wxTaskBarIconEvent&) override {}
-    // Shows a balloon, about `myitem` when given.
+    // Builds the tray menu, pops it up at the tray icon and destroys it.
+    void onTaskbarMenu(wxTaskBarIconEvent& event) override;
+    // The tray menu for the present sign-in state, built anew each time; an
+    // entry acts once the menu has closed.
+    std::unique_ptr<wxMenu> make_tray_menu();
+    // Shows a balloon, about `myitem` when given; a click on a balloon with
+    // an item opens a further details window for it.
     void _balloon(const std::string& msg, int timeout = 3000, tenvik1::ItemPtr myitem = nullptr);
 
 private:
