@@ -57,8 +57,8 @@ public:
     // Reads the settings file again, the fixed widths from `gridsizes`, builds
     // the menus, sizes the window, lists all items and makes the web client.
     void loadconfig(const std::filesystem::path& path);
-    // The core library's sign-in; one without messages also reports the
-    // refresh that follows it in the status line only.
+    // The core library's sign-in; one without messages also skips the
+    // message of the refresh that follows it.
     bool go_online(wxCommandEvent* event = nullptr, bool verbose = true);
     bool go_online2(const std::string& protected_password, bool verbose);
     void get_offline();
@@ -105,8 +105,8 @@ public:
     // The group id of the groups list's selection; none for the all-groups
     // entry, no selection or a name no group has.
     std::optional<std::string> getselectedgroup() const;
-    // Fully selected rows, then the rows of each selected block; unsorted,
-    // repeats kept.
+    // Fully selected rows, then the rows of each selected block of cells
+    // that are not whole rows; unsorted, repeats kept.
     std::vector<int> GetSelectedRows(const wxGrid* grid) const;
 
     ItemsGridTable* items_table = nullptr;  // grid_1's table, owned by the grid
@@ -189,8 +189,7 @@ private:
     // Title shown for the sign-in state, also as the tray tooltip.
     void show_title();
     void enable_sign_in_commands();
-    // Set while a sign-in runs without messages: the refresh that follows it
-    // then reports in the status line.
+    // Set while a sign-in runs without messages.
     bool quiet_sign_in_ = false;
 };
 

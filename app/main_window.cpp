@@ -56,6 +56,14 @@ void guimain::start() {
     loadconfig(config_path);
     creategrid();
     makesystray();
+    // GTK reports the map of a window that was shown just before it went to
+    // the tray as a show of its own; a window in the tray stays hidden.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && systray) CallAfter([this] {
+            if (systray) Hide();
+        });
+    });
     if (IsIconized() || config->get("minimized") == "1") onMinimize();
 
     timer.SetOwner(this);
@@ -229,12 +237,8 @@ void guimain::loaddata_server() {
         loaddata_server_items();
         progress.Update(5, to_wx(tenvik1::tr("Completed")));
     }
-    if (!Online) return;
-    const std::string done = tenvik1::tr("Data refreshed from server");
-    if (quiet_sign_in_)
-        status(done);
-    else
-        info_msg(done);
+    // A sign-in without messages leaves its own status text (the clock offset).
+    if (Online && !quiet_sign_in_) info_msg(tenvik1::tr("Data refreshed from server"));
 }
 
 std::string guimain::loaddata_server_groups() {

@@ -152,9 +152,12 @@ void guimain::_updatetime() {
     const bool write_texts = !grid_1->IsCellEditControlEnabled();
     ItemsGridTable::RowPaint paint;
     RefreshPlan plan(*grid_1);
+    // The sign-in measures timediff as the service's clock minus ours, so an
+    // end time on the service's clock is endtime - timediff on ours.
+    const std::int64_t correction = -timediff;
     for (int row = 0; row < rows; ++row) {
         tenvik1::ItemRecord& record = *listed[static_cast<std::size_t>(row)];
-        count_down(record, now, timediff);
+        count_down(record, now, correction);
         paint_listed_row(*grid_1, *items_table, row, record, write_texts, paint, plan);
     }
 }
@@ -185,11 +188,13 @@ std::optional<std::string> guimain::getselectedgroup() const {
 std::vector<int> guimain::GetSelectedRows(const wxGrid* grid) const {
     if (!grid) return {};
     const wxArrayInt rows = grid->GetSelectedRows();
-    const wxGridCellCoordsArray tops = grid->GetSelectionBlockTopLeft();
-    const wxGridCellCoordsArray bottoms = grid->GetSelectionBlockBottomRight();
+    // The toolkit keeps whole rows as blocks too; those are the rows above.
+    const int last_col = grid->GetNumberCols() - 1;
     std::vector<std::pair<int, int>> blocks;
-    for (std::size_t i = 0; i < tops.size() && i < bottoms.size(); ++i)
-        blocks.emplace_back(tops[i].GetRow(), bottoms[i].GetRow());
+    for (const wxGridBlockCoords& block : grid->GetSelectedBlocks()) {
+        if (block.GetLeftCol() == 0 && block.GetRightCol() == last_col) continue;
+        blocks.emplace_back(block.GetTopRow(), block.GetBottomRow());
+    }
     return selected_rows(std::vector<int>(rows.begin(), rows.end()), blocks);
 }
 
