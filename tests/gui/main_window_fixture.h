@@ -3,6 +3,7 @@
 // test's own, with a settings file written first and records that a test can
 // hand in as a service reply.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,14 +115,17 @@ protected:
     guimain* window = nullptr;
 };
 
-// A message box whose text is `text`, answered with `answer`.
+// A message box whose text is `text`, answered with `answer`; `meanwhile`
+// runs while it is open.
 class ExpectText : public wxExpectModalBase<wxMessageDialog, ExpectText> {
 public:
-    explicit ExpectText(std::string text, int answer = wxID_OK) : text_(std::move(text)), answer_(answer) {}
+    explicit ExpectText(std::string text, int answer = wxID_OK, std::function<void()> meanwhile = {})
+        : text_(std::move(text)), answer_(answer), meanwhile_(std::move(meanwhile)) {}
 
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override {
         EXPECT_EQ(to_utf8(dialog->GetMessage()), text_);
+        if (meanwhile_) meanwhile_();
         return answer_;
     }
     wxString GetDefaultDescription() const override { return "message box \"" + to_wx(text_) + "\""; }
@@ -129,6 +133,7 @@ protected:
 private:
     std::string text_;
     int answer_;
+    std::function<void()> meanwhile_;
 };
 
 }  // namespace pandrel::test

@@ -178,4 +178,25 @@ TEST_F(MainWindowSignIn, ClockOffsetIsShownAndCorrectsTheCountdown) {
     EXPECT_NEAR(static_cast<double>(item.endtimeleft_value), static_cast<double>(service_left), 2.0);
 }
 
+TEST_F(MainWindowSignIn, SettingsDialogHandsOverItsWebClientAndSignsInAgain) {
+    open();
+    window->go_settings();  // no dialog installed yet: nothing happens
+    EXPECT_FALSE(window->Online);
+
+    const auto fresh = webclient2::makewc(*window->config);
+    bool offered_online = true;
+    pandrel::make_settings_dialog() = [&](pandrel::guimain&, bool online) {
+        offered_online = online;
+        return std::optional<pandrel::SettingsOutcome>(pandrel::SettingsOutcome{fresh, true});
+    };
+    window->go_settings();  // a message here would fail the test
+    pandrel::make_settings_dialog() = {};
+
+    EXPECT_FALSE(offered_online);
+    EXPECT_EQ(window->wc, fresh);
+    EXPECT_EQ(pandrel::process().web_client, fresh);
+    EXPECT_TRUE(window->Online);
+    EXPECT_EQ(request_paths().front(), path_of("login"));
+}
+
 }  // namespace
