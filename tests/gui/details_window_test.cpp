@@ -238,12 +238,15 @@ TEST_F(DetailsTest, LinksOpenTheItemPageAndTheCaptionTogglesTheBox) {
 }
 
 TEST_F(DetailsTest, EscapeClosesWhicheverWidgetHasTheFocus) {
+    // A click puts the focus (and the pointer, which X follows for keys
+    // without a window manager) into the widget.
     for (const bool in_notes : {false, true}) {
         SCOPED_TRACE(in_notes ? "focus in the note" : "focus in the bid box");
         auto item = load_items({sample_item()}).front();
         pandrel::details* window = open(item);
-        if (in_notes) window->text_notes->SetFocus();
-        pandrel::test::pump_for(30ms);
+        wxWindow* focus = in_notes ? static_cast<wxWindow*>(window->text_notes) : window->text_mybid;
+        click_at(focus);
+        ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == focus; }, 2s));
         wxUIActionSimulator keys;
         keys.Char(WXK_ESCAPE);
         EXPECT_TRUE(PumpUntil([&] { return !pandrel::test::is_top_level(window); }, 2s));
@@ -251,9 +254,9 @@ TEST_F(DetailsTest, EscapeClosesWhicheverWidgetHasTheFocus) {
     // Other keys pass on to the widget.
     auto item = load_items({sample_item()}).front();
     pandrel::details* window = open(item);
-    window->text_mybid->SetFocus();
+    click_at(window->text_mybid);
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == window->text_mybid; }, 2s));
     window->text_mybid->SetInsertionPointEnd();
-    pandrel::test::pump_for(30ms);
     wxUIActionSimulator keys;
     keys.Text("5");
     EXPECT_TRUE(PumpUntil([&] { return text_of(window->text_mybid) == "61.005"; }, 2s)) << text_of(window->text_mybid);
