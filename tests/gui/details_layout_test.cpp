@@ -36,7 +36,9 @@ TEST_F(DetailsTest, EverythingFitsAtTheDefaultAndALargeFont) {
         }
         auto item = pandrel::test::load_items({fields}).front();
         pandrel::details* window = open(item);
-        if (c.scale != 1.0) EXPECT_GT(window->label_seller->GetFont().GetPixelSize().y, default_height * 1.4);
+        if (c.scale != 1.0) {
+            EXPECT_GT(window->label_seller->GetFont().GetPixelSize().y, default_height * 1.4);
+        }
 
         ASSERT_TRUE(window->status_row_shown());
         pandrel::test::expect_nothing_clipped(window);
