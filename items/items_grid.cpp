@@ -81,16 +81,22 @@ private:
     Span rows_;
 };
 
-// Paints one listed row into the table and notes what must be redrawn.
-void paint_listed_row(wxGrid& grid, ItemsGridTable& table, int row, const tenvik1::ItemRecord& record,
-                      bool write_texts, ItemsGridTable::RowPaint& paint, RefreshPlan& plan) {
-    table.paint_row(row, record, write_texts, paint);
+// Notes what a row's paint changed for redrawing.
+void plan_row(wxGrid& grid, ItemsGridTable& table, int row, const ItemsGridTable::RowPaint& paint,
+              RefreshPlan& plan) {
     for (int col : paint.changed_columns) plan.cell(row, col);
     if (paint.colours_changed) {
         // The grid keeps the attribute of the last cell it looked up.
         for (int col = 0; col < table.GetNumberCols(); ++col) grid.RefreshAttr(row, col);
         plan.row(row);
     }
+}
+
+// Paints one listed row into the table and notes what must be redrawn.
+void paint_listed_row(wxGrid& grid, ItemsGridTable& table, int row, const tenvik1::ItemRecord& record,
+                      bool write_texts, ItemsGridTable::RowPaint& paint, RefreshPlan& plan) {
+    table.paint_row(row, record, write_texts, paint);
+    plan_row(grid, table, row, paint, plan);
 }
 
 }  // namespace
@@ -158,7 +164,8 @@ void guimain::_updatetime() {
     for (int row = 0; row < rows; ++row) {
         tenvik1::ItemRecord& record = *listed[static_cast<std::size_t>(row)];
         count_down(record, now, correction);
-        paint_listed_row(*grid_1, *items_table, row, record, write_texts, paint, plan);
+        items_table->paint_countdown(row, record, write_texts, paint);
+        plan_row(*grid_1, *items_table, row, paint, plan);
     }
 }
 

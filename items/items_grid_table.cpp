@@ -75,13 +75,19 @@ ItemsGridTable::~ItemsGridTable() = default;
 
 void ItemsGridTable::set_columns(const std::vector<GridColumn>& columns) {
     columns_ = columns;
+    countdown_columns_.clear();
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (columns_[c] == GridColumn::timeleft) countdown_columns_.push_back(static_cast<int>(c));
+    }
     std::fill(texts_.begin(), texts_.end(), std::string());
+    for (RowState& state : states_) state.stale = true;
 }
 
 void ItemsGridTable::paint_row(int row, const tenvik1::ItemRecord& record, bool write_texts, RowPaint& out) {
     out.changed_columns.clear();
     out.colours_changed = false;
     if (row < 0 || row >= rows_) return;
+    RowState& state = states_[static_cast<std::size_t>(row)];
     const std::size_t shown = std::min(columns_.size(), columns_count_);
     if (write_texts) {
         for (std::size_t c = 0; c < shown; ++c) {
@@ -93,10 +99,43 @@ void ItemsGridTable::paint_row(int row, const tenvik1::ItemRecord& record, bool 
             }
         }
     }
+    state.stale = !write_texts;
+    paint_colours(state, record, out);
+}
+
+void ItemsGridTable::paint_countdown(int row, const tenvik1::ItemRecord& record, bool write_texts, RowPaint& out) {
+    if (row < 0 || row >= rows_) return;
     RowState& state = states_[static_cast<std::size_t>(row)];
-    const RowState fresh{row_colour(record), mybid_colour(record)};
-    if (fresh.row != state.row || fresh.mybid != state.mybid) {
-        state = fresh;
+    if (state.stale) {
+        paint_row(row, record, write_texts, out);
+        return;
+    }
+    out.changed_columns.clear();
+    out.colours_changed = false;
+    if (write_texts) {
+        for (int col : countdown_columns_) {
+            if (static_cast<std::size_t>(col) >= columns_count_) continue;
+            render_cell(GridColumn::timeleft, record, scratch_);
+            std::string& cell = texts_[at(row, col)];
+            if (cell != scratch_) {
+                cell.swap(scratch_);
+                out.changed_columns.push_back(col);
+            }
+        }
+    } else if (!countdown_columns_.empty()) {
+        state.stale = true;
+    }
+    // Every other input of the colours only changes with a full paint.
+    if (item_ended(record) != state.ended) paint_colours(state, record, out);
+}
+
+void ItemsGridTable::paint_colours(RowState& state, const tenvik1::ItemRecord& record, RowPaint& out) {
+    const CellColour row = row_colour(record);
+    const CellColour mybid = mybid_colour(record);
+    state.ended = item_ended(record);
+    if (row != state.row || mybid != state.mybid) {
+        state.row = row;
+        state.mybid = mybid;
         out.colours_changed = true;
     }
 }

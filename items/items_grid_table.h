@@ -36,6 +36,11 @@ public:
     // Paints `record` into `row`: texts are rendered and written where they
     // differ when `write_texts`, colours always. `out` is reused.
     void paint_row(int row, const tenvik1::ItemRecord& record, bool write_texts, RowPaint& out);
+    // paint_row after a countdown step, which changes only the time left:
+    // only the Time Left cells are rendered and the colours looked at again
+    // when the row has ended since. A row whose texts were held back while an
+    // editor was open, or never painted, gets a full paint.
+    void paint_countdown(int row, const tenvik1::ItemRecord& record, bool write_texts, RowPaint& out);
 
     // What the cell shows.
     const std::string& cell_text(int row, int col) const;
@@ -66,7 +71,10 @@ private:
     struct RowState {
         CellColour row = CellColour::window_background;
         CellColour mybid = CellColour::white;
+        bool ended = false;
+        bool stale = true;  // some cached text may differ from the record
     };
+    void paint_colours(RowState& state, const tenvik1::ItemRecord& record, RowPaint& out);
     std::size_t at(int row, int col) const {
         return static_cast<std::size_t>(row) * columns_count_ + static_cast<std::size_t>(col);
     }
@@ -77,6 +85,7 @@ private:
     void notify(int message, int pos, int count);
 
     std::vector<GridColumn> columns_;  // may be fewer than the columns while they are rebuilt
+    std::vector<int> countdown_columns_;  // the grid columns showing the time left
     std::size_t columns_count_ = 0;
     std::vector<wxString> labels_;
     int rows_ = 0;

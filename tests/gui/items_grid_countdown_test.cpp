@@ -84,7 +84,7 @@ TEST_F(ItemsGridCountdown, TickCountsDownWhileAutotimeIsOnAndTheWindowShows) {
 }
 
 TEST_F(ItemsGridCountdown, OpenEditorKeepsEveryTextUntilAForcedRepaint) {
-    load_records(item(1, 50, R"(mybid="7.00" mycurrency="US $" title="old")"));
+    load_records(item(1, 50, R"(mybid="7.00" title="old")") + item(2, 50, R"(title="old")"));
     window->_updatetime();
     ASSERT_EQ(cell(0, TIME_COL), "50s");
 
@@ -100,14 +100,22 @@ TEST_F(ItemsGridCountdown, OpenEditorKeepsEveryTextUntilAForcedRepaint) {
     // Colours follow the record also while the editor is open.
     EXPECT_EQ(window->grid_1->GetCellBackgroundColour(0, ID_COL), wxTheColourDatabase->Find("LIGHT BLUE"));
 
-    // A reply with a new title, then a refill: still the old texts.
-    ASSERT_TRUE(pandrel::parsedata("<tenvik><items>" + item(1, 50, R"(title="new")") + "</items></tenvik>"));
+    // A reply with new titles, then a refill: still the old texts.
+    ASSERT_TRUE(pandrel::parsedata("<tenvik><items>" + item(1, 50, R"(title="new")") +
+                                   item(2, 50, R"(title="new")") + "</items></tenvik>"));
     window->populatedata_items();
     EXPECT_EQ(cell(0, TITLE_COL), "old");
+    EXPECT_EQ(cell(1, TITLE_COL), "old");
 
     window->populatedata_item(std::string("101"), true);
     EXPECT_EQ(cell(0, TITLE_COL), "new");
+    EXPECT_EQ(cell(1, TITLE_COL), "old");
+
+    // Once the editor is closed, the next pass brings every held-back text.
     window->grid_1->DisableCellEditControl();
+    window->_updatetime();
+    EXPECT_EQ(cell(1, TITLE_COL), "new");
+    EXPECT_EQ(cell(1, TIME_COL), "Ended");
 }
 
 TEST_F(ItemsGridCountdown, RepaintByNumberTakesTheTablesCurrentRecord) {

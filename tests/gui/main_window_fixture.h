@@ -71,7 +71,9 @@ protected:
         std::string error;
         EXPECT_TRUE(tenvik1::save_settings(settings_with(changes), appdata.settings_file(), &error)) << error;
         window = open_main_window(program_dir);
-        if (!window->systray) EXPECT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }));
+        if (!window->systray) {
+            EXPECT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }));
+        }
         pump_for(std::chrono::milliseconds(50));
         return window;
     }
