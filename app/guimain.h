@@ -34,6 +34,7 @@ namespace pandrel {
 
 class guimain;
 class ItemsGridTable;
+struct ItemSelection;
 
 // What the settings dialog hands back when it closes.
 struct SettingsOutcome {
@@ -142,6 +143,35 @@ public:
 
     // ---- Item commands (items/item_commands.cpp, items/inline_edit.cpp,
     //      items/drop_targets.cpp) -------------------------------------------
+
+    // The add box's button and Enter: adds the box's trimmed text.
+    void click_addnew(wxCommandEvent& event) override;
+    // Adds or updates the item that `number` names (digits, an item page
+    // address); `notify` reports the outcome, a `quick` add leaves the reply
+    // unread, a `cache` add lets the service answer from its cache.
+    void click_addnew(const std::string& number, bool notify = true, bool quick = false, bool cache = false);
+    // The command bodies the dispatcher runs for a selection with a current row.
+    void item_snipe(const ItemSelection& selection);
+    void item_refresh(const ItemSelection& selection);
+    void item_browser(const ItemSelection& selection);
+    void item_movegroup(const ItemSelection& selection);
+    void item_delete(const ItemSelection& selection);
+    // Moves the items at these item-table positions to the named group; a name
+    // no group has takes them out of their groups.
+    void _move_group(const std::vector<std::size_t>& positions, const std::string& group_name);
+    // The in-place edit of My Bid, My Qnty and My Time.
+    void click_main_editor(wxGridEvent& event) override;
+    void click_main_change(wxGridEvent& event) override;
+    // Drop targets on the items grid, the add box and the groups list.
+    void install_drop_targets();
+    // Dropped text: the first line is added; on the groups list the named
+    // items move to the entry under the drop point.
+    void get_drop(int x, int y, const std::string& text);
+    void get_drop_group(int x, int y, const std::string& text);
+    // A double click: the row's details window, or the item page for a Title cell.
+    void selectRow(wxGridEvent& event) override;
+    // Focuses the shown details window of the row's item, else opens one.
+    void selectRow(int row);
 
     // The open details windows; entries of closed ones read as null.
     std::vector<wxWeakRef<wxFrame>> details;

@@ -71,8 +71,7 @@ void guimain::start() {
     timer.Start(TIMER_INTERVAL_MS);
 
     get_offline();
-    // The drop targets of the items grid, the add box and the groups list are
-    // installed here by the item commands.
+    install_drop_targets();
     wc = state.web_client;
     if (!state.startup_problem.empty())
         status(tenvik1::tr("Settings cannot be saved:") + " " + state.startup_problem);
