@@ -1,13 +1,11 @@
-// The yardstick of the start-up benchmark: a bare frame with an empty grid.
-// Prints the wall clock (ns since the epoch) at its first idle event and ends.
-
-#include <chrono>
-#include <cstdio>
-#include <unistd.h>
+// The yardstick of the start-up benchmark: a bare frame with an empty grid,
+// ended at its first idle event.
 
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
+
+#include "bench/gui/first_idle.h"
 
 namespace {
 
@@ -19,13 +17,7 @@ public:
         grid->CreateGrid(0, 0);
         frame->CreateStatusBar();
         frame->Show();
-        Bind(wxEVT_IDLE, [](wxIdleEvent&) {
-            using namespace std::chrono;
-            std::printf("%lld\n", static_cast<long long>(
-                                      duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count()));
-            std::fflush(stdout);
-            _exit(0);
-        });
+        Bind(wxEVT_IDLE, [](wxIdleEvent&) { pandrel::bench::report_first_idle(); });
         return true;
     }
 };

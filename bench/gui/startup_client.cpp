@@ -1,27 +1,18 @@
-// The program's own start-up, ended at its first idle event, when it prints
-// the wall clock (ns since the epoch). The start-up benchmark runs it.
-
-#include <chrono>
-#include <cstdio>
-#include <unistd.h>
+// The program's own start-up, ended at its first idle event. The start-up
+// benchmark runs it.
 
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 
 #include "app/startup.h"
+#include "bench/gui/first_idle.h"
 
 namespace {
 
 class FirstIdle : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() == wxEVT_IDLE) {
-            using namespace std::chrono;
-            std::printf("%lld\n", static_cast<long long>(
-                                      duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count()));
-            std::fflush(stdout);
-            _exit(0);
-        }
+        if (event.GetEventType() == wxEVT_IDLE) pandrel::bench::report_first_idle();
         return Event_Skip;
     }
 };
