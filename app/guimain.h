@@ -117,16 +117,37 @@ public:
     // ---- Sorting and column layout (items/sorting_view.cpp,
     //      items/column_layout_view.cpp) -------------------------------------
 
-    // Reorders the process's item table.
-    void _dosort(std::string_view key, bool ascending) {
-        ::pandrel::_dosort(process().items, key, ascending, config && config->get("sortendingsoonest") == "1");
-    }
+    // Reorders the process's item table; `sortendingsoonest` is read each time.
+    void _dosort(std::string_view key, bool ascending);
+    // Sorts by the column key (none: the current sort key) in the direction
+    // a click asks for, keeps that as the current sort and redraws the grid.
+    void _gridsort(std::optional<std::string_view> column_key = std::nullopt);
+    // A column label sorts by its column and refills the grid; the row
+    // labels start a drag of the selected eBay numbers. The grid still gets
+    // the click.
+    void click_select2(wxGridEvent& event) override;
+    // Draws the column-label strip: outlines, titles and the sort marker.
+    void oncolumnpaint(wxPaintEvent& event);
+    // Routes the strip's painting to oncolumnpaint; once, at start.
+    void route_column_labels();
     // The layout pass that the size and idle handlers call.
-    void makeresize() override {}
+    void makeresize() override;
+    // In fixed mode takes the grid's widths (with `autosize` fitted to the
+    // contents first) as the fixed widths and saves the settings file; in
+    // auto mode only redraws.
+    void click_colsize(wxGridSizeEvent& event) override { click_colsize(&event); }
+    void click_colsize(wxGridSizeEvent* event = nullptr, bool autosize = false);
+    // The Columns menu for the View menu, which owns it; built once.
+    wxMenu* make_custmenu();
+    void oncustmenu(wxCommandEvent& event);
+    // Pops a copy of the Columns menu, with its check marks, up over the
+    // grid at the pointer.
+    void click_label(wxGridEvent& event) override;
 
     // Fixed column widths in table order: the defaults, then `gridsizes`
     // and the user's manual widths.
     ColumnWidths grid_sizes = GRID_SIZES_DEFAULT;
+    wxMenu* custmenu = nullptr;  // the Columns menu, owned by the View menu
 
     // ---- Menus, toolbar and command routing (app/menus.cpp,
     //      app/toolbar.cpp, app/command_routing.cpp) -------------------------

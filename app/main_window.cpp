@@ -89,6 +89,7 @@ void guimain::start() {
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) { onIdle(event); });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) { go_exit(&event); });
     grid_1->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) { onResize(event); });
+    route_column_labels();
 }
 
 void guimain::loadconfig(const std::filesystem::path& path) {

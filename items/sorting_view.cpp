@@ -1,0 +1,155 @@
+// Sorting through the items grid: the order of the item table, column label
+// clicks, the drag from the row labels and the header with its sort marker.
+
+#include <algorithm>
+
+#include <wx/control.h>
+#include <wx/dataobj.h>
+#include <wx/dcclient.h>
+#include <wx/dnd.h>
+#include <wx/scrolwin.h>
+
+#include "app/guimain.h"
+#include "items/items_grid_table.h"
+#include "items/listing.h"
+#include "items/sorting.h"
+#include "service/windows/wx_strings.h"
+
+namespace pandrel {
+
+namespace {
+
+// Room between a title and its outline.
+constexpr int TITLE_PADDING = 3;
+// The marker's scale: its shape is 2 by 4 units.
+constexpr int MARKER_UNIT = 3;
+
+// The horizontal scroll offset in pixels.
+int scrolled_x(const wxGrid& grid) {
+    int unit_x = 0, unit_y = 0, view_x = 0, view_y = 0;
+    grid.GetScrollPixelsPerUnit(&unit_x, &unit_y);
+    grid.GetViewStart(&view_x, &view_y);
+    return view_x * unit_x;
+}
+
+// The marker, a triangle whose corners lie relative to (left, top): pointing
+// down for ascending, up for descending; 2 by 4 units.
+void draw_marker(wxDC& dc, int left, int top, int unit, bool ascending) {
+    wxPoint corners[3];
+    if (ascending) {
+        corners[0] = {left, top};
+        corners[1] = {left + 2 * unit, top};
+        corners[2] = {left + unit, top + 4 * unit};
+    } else {
+        corners[0] = {left + unit, top};
+        corners[1] = {left + 2 * unit, top + 4 * unit};
+        corners[2] = {left, top + 4 * unit};
+    }
+    dc.DrawPolygon(3, corners);
+}
+
+}  // namespace
+
+void guimain::_dosort(std::string_view key, bool ascending) {
+    ::pandrel::_dosort(process().items, key, ascending, config && config->get("sortendingsoonest") == "1");
+}
+
+void guimain::_gridsort(std::optional<std::string_view> column_key) {
+    CurrentSort& current = process().sort;
+    const SortOrder order = next_sort(column_key, SortOrder{current.key, current.ascending});
+    _dosort(order.key, order.ascending);
+    current.key = order.key;
+    current.ascending = order.ascending;
+    grid_1->ForceRefresh();
+}
+
+void guimain::click_select2(wxGridEvent& event) {
+    event.Skip();
+    const int col = event.GetCol();
+    if (col < 0) {
+        const std::string numbers = drag_text(process().listed_items, GetSelectedRows(grid_1));
+        wxTextDataObject data(to_wx(numbers));
+        wxDropSource source(data, grid_1->GetGridRowLabelWindow());
+        source.DoDragDrop(wxDrag_AllowMove);
+        return;
+    }
+    if (!items_table || static_cast<std::size_t>(col) >= items_table->columns().size()) return;
+    _gridsort(grid_field(items_table->columns()[static_cast<std::size_t>(col)]));
+    populatedata_items(getselectedgroup());
+}
+
+void guimain::route_column_labels() {
+    wxWindow* strip = grid_1->GetGridColLabelWindow();
+    strip->Bind(wxEVT_PAINT, &guimain::oncolumnpaint, this);
+    // The strip is drawn from the scroll offset; a scroll that moved only
+    // part of it must not leave titles of the old offset behind.
+    for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+                                   wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                                   wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE}) {
+        grid_1->Bind(type, [this](wxScrollWinEvent& event) {
+            event.Skip();
+            if (event.GetOrientation() == wxHORIZONTAL) CallAfter([this] { grid_1->GetGridColLabelWindow()->Refresh(); });
+        });
+    }
+}
+
+void guimain::oncolumnpaint(wxPaintEvent&) {
+    wxWindow* strip = grid_1->GetGridColLabelWindow();
+    wxPaintDC dc(strip);
+    dc.SetBackground(wxBrush(grid_1->GetLabelBackgroundColour()));
+    dc.Clear();
+
+    const std::optional<std::size_t> marked =
+        items_table ? marked_column(process().sort.key, items_table->columns()) : std::nullopt;
+    const bool ascending = process().sort.ascending;
+    const wxColour wheat = wxTheColourDatabase->Find("WHEAT");
+    const wxBrush outline(wheat, wxBRUSHSTYLE_TRANSPARENT);
+    const wxBrush marker(wheat, wxBRUSHSTYLE_SOLID);
+    // The grid's own label font is bold; only the marked title is.
+    const wxFont normal = grid_1->GetLabelFont().GetBaseFont();
+    const wxFont bold = normal.Bold();
+    int horizontal = wxALIGN_CENTRE, vertical = wxALIGN_CENTRE;
+    grid_1->GetColLabelAlignment(&horizontal, &vertical);
+    const int height = grid_1->GetColLabelSize();
+    const int strip_width = strip->GetClientSize().x;
+    const int unit = grid_1->FromDIP(MARKER_UNIT);
+    const int inset = grid_1->FromDIP(2);
+    const int padding = grid_1->FromDIP(TITLE_PADDING);
+
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetTextForeground(grid_1->GetLabelTextColour());
+    int x = -scrolled_x(*grid_1);
+    for (int col = 0; col < grid_1->GetNumberCols() && x < strip_width; ++col) {
+        const int width = grid_1->GetColSize(col);
+        const wxRect rect(x, 0, width, height);
+        x += width;
+        if (width <= 0 || rect.GetRight() < 0) continue;
+
+        dc.SetBrush(outline);
+        // Neighbouring outlines share their line.
+        dc.DrawRectangle(col == 0 ? rect : wxRect(rect.x - 1, 0, width + 1, height));
+        const bool is_marked = marked && *marked == static_cast<std::size_t>(col);
+        if (is_marked) {
+            dc.SetBrush(marker);
+            draw_marker(dc, rect.x + inset, inset, unit, ascending);
+        }
+        dc.SetFont(is_marked ? bold : normal);
+        const wxString label = grid_1->GetColLabelValue(col);
+        wxRect room = rect.Deflate(padding, 0);
+        wxString title = wxControl::Ellipsize(label, dc, wxELLIPSIZE_END, std::max(room.width, 0));
+        if (is_marked) {
+            // In a narrow column the title moves right of the marker rather
+            // than over it.
+            const int marker_right = rect.x + inset + 2 * unit + padding;
+            const int text_left = horizontal == wxALIGN_LEFT ? room.x : room.x + (room.width - dc.GetTextExtent(title).x) / 2;
+            if (text_left < marker_right) {
+                room.SetLeft(marker_right);
+                title = wxControl::Ellipsize(label, dc, wxELLIPSIZE_END, std::max(room.width, 0));
+            }
+        }
+        wxDCClipper clip(dc, rect);
+        dc.DrawLabel(title, room, horizontal | vertical);
+    }
+}
+
+}  // namespace pandrel
