@@ -158,14 +158,4 @@ TEST_F(Startup, UnusableSettingsFolderIsReportedInTheStatusLine) {
     EXPECT_NE(text.find("plain-file"), std::string::npos) << text;
 }
 
-// Not a check: refreshes the README's picture. Run with
-// --gtest_also_run_disabled_tests --gtest_filter=Startup.DISABLED_Screenshot
-TEST_F(Startup, DISABLED_Screenshot) {
-    pandrel::guimain* window = start_up();
-    ASSERT_NE(window, nullptr);
-    window->SetSize(window->FromDIP(wxSize(1000, 550)));
-    pandrel::test::pump_for(std::chrono::milliseconds(500));
-    EXPECT_TRUE(pandrel::test::save_window_screenshot(window, fs::path(PANDREL_SOURCE_DIR) / "docs/screenshot.png"));
-}
-
 }  // namespace
