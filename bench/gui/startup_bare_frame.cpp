@@ -24,4 +24,7 @@ public:
 
 }  // namespace
 
-wxIMPLEMENT_APP(BareApp);
+int main(int argc, char** argv) {
+    wxApp::SetInstance(new BareApp);
+    return wxEntry(argc, argv);
+}
