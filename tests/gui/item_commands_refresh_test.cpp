@@ -1,0 +1,102 @@
+// Refreshing the selected items: one without a question, several after one
+// (unless askok), quick adds but the last, the abort button and the summary.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/progdlg.h>
+
+#include "items/command_progress.h"
+#include "tests/gui/item_commands_fixture.h"
+
+using pandrel::CommandProgress;
+using pandrel::test::ExpectText;
+using pandrel::test::ItemCommandsTest;
+
+namespace {
+
+const std::vector<std::string> THREE = {"110000000104", "110000000107", "110000000109"};
+
+struct Step {
+    std::string title;
+    int value;
+    std::string message;
+    bool operator==(const Step&) const = default;
+};
+
+class ItemRefreshTest : public ItemCommandsTest {
+protected:
+    void SetUp() override {
+        ItemCommandsTest::SetUp();
+        // Records every step the progress dialog shows; a test may press
+        // abort at one of them.
+        CommandProgress::after_update() = [this](wxProgressDialog& dialog, int value) {
+            steps.push_back({to_utf8(dialog.GetTitle()), value, to_utf8(dialog.GetMessage())});
+            if (abort_at && *abort_at == value) {
+                wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+                press.SetEventObject(dialog.FindWindow(wxID_CANCEL));
+                dialog.FindWindow(wxID_CANCEL)->ProcessWindowEvent(press);
+            }
+        };
+    }
+    void TearDown() override {
+        CommandProgress::after_update() = nullptr;
+        ItemCommandsTest::TearDown();
+    }
+
+    // The addnew requests as (number, quick).
+    std::vector<std::pair<std::string, bool>> adds() const {
+        std::vector<std::pair<std::string, bool>> sent;
+        for (const auto& request : requests_to("addnew"))
+            sent.emplace_back(request.value("newid").value_or(""), request.value("q") == "1");
+        return sent;
+    }
+
+    std::vector<Step> steps;
+    std::optional<int> abort_at;
+};
+
+class ItemRefreshAskOkTest : public ItemRefreshTest {
+protected:
+    std::map<std::string, std::string> settings() const override { return {{"askok", "1"}}; }
+};
+
+}  // namespace
+
+TEST_F(ItemRefreshTest, OneItemIsRefreshedInFullWithoutAQuestion) {
+    window->text_addnew->ChangeValue("left over");
+    wxTEST_DIALOG(window->item_refresh(select({"110000000107"})), ExpectText("Item #110000000107 has been updated"));
+    EXPECT_EQ(adds(), (std::vector<std::pair<std::string, bool>>{{"110000000107", false}}));
+    EXPECT_EQ(steps, (std::vector<Step>{{"Refresh progress", 1, "Refreshing"}, {"Refresh progress", 2, "Done"}}));
+    EXPECT_EQ(add_box(), "") << "a refresh empties the add box";
+}
+
+TEST_F(ItemRefreshTest, SeveralItemsAreAskedAboutAndAllButTheLastAddedQuickly) {
+    wxTEST_DIALOG(window->item_refresh(select(THREE)),
+                  ExpectText("Refresh 3 items in your list?\nThis will take some time...", wxID_CANCEL));
+    EXPECT_TRUE(adds().empty()) << "cancel sends nothing";
+    EXPECT_TRUE(steps.empty());
+
+    wxTEST_DIALOG(window->item_refresh(select(THREE)),
+                  ExpectText("Refresh 3 items in your list?\nThis will take some time..."),
+                  ExpectText("3 items updated"));
+    EXPECT_EQ(adds(), (std::vector<std::pair<std::string, bool>>{
+                          {THREE[0], true}, {THREE[1], true}, {THREE[2], false}}));
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0], (Step{"Refresh progress", 0, "Refreshing 110000000104 .."}));
+    EXPECT_EQ(steps[2].value, 2);
+}
+
+TEST_F(ItemRefreshAskOkTest, AskOkSkipsTheQuestion) {
+    wxTEST_DIALOG(window->item_refresh(select(THREE)), ExpectText("3 items updated"));
+    EXPECT_EQ(adds().size(), 3u);
+}
+
+TEST_F(ItemRefreshAskOkTest, AnAbortSendsTheNextItemInFullAndStops) {
+    abort_at = 0;  // pressed while the first item is being refreshed
+    wxTEST_DIALOG(window->item_refresh(select(THREE)), ExpectText("1 item updated"));
+    EXPECT_EQ(adds(), (std::vector<std::pair<std::string, bool>>{{THREE[0], true}, {THREE[1], false}}));
+    EXPECT_EQ(steps.size(), 2u);
+}
