@@ -12,7 +12,6 @@
 #include "items/columns.h"
 #include "items/items_grid_table.h"
 #include "items/listing.h"
-#include "service/core/text_format.h"
 #include "service/windows/wx_strings.h"
 
 namespace pandrel {
