@@ -13,12 +13,14 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "app/command_ids.h"
 #include "app/constants.h"
 #include "app/process_state.h"
+#include "app/routing_rules.h"
 #include "desktop/update_check.h"
 #include "items/columns.h"
 #include "items/sorting.h"
@@ -152,15 +154,60 @@ public:
     // ---- Menus, toolbar and command routing (app/menus.cpp,
     //      app/toolbar.cpp, app/command_routing.cpp) -------------------------
 
-    // The menu bar.
+    // The menu bar with its check marks from the settings, then the toolbar
+    // (and the context menus first when they are not built yet); once.
     void makemenu();
-    // Refreshes the enabling of the tools and the context menu for the tab
-    // and the selection.
-    void click_select(wxEvent& event) override { event.Skip(); }
-    void click_select() {}
+    // Builds the toolbar the first time, then shows or hides it by `toolbar`;
+    // a shown one gets the sign-in state's Login and Logout enabling.
+    void maketoolbar();
+    void _maketoolbar();
+    // View > Toolbar and View > Groups: the setting from the check mark, the
+    // settings file written, the view updated.
+    void go_switchtoolbar();
+    void go_switchgroups();
+    // Shows the groups list when `viewgroups` is "1", else hides it.
+    void makegroups();
+    // The Language submenu with `lang` ticked, for the View menu to own.
+    wxMenu* make_langmenu();
+    // Stores the language of a Language menu id for the next start and says
+    // so; other ids are ignored.
+    void onlangmenu(wxCommandEvent& event) { onlangmenu(event.GetId()); }
+    void onlangmenu(int id);
+
+    // The seven context menus, and the Delete, F5 and Ctrl+R keys; once.
+    void buildpopup();
+    // The menu object of a context menu; none before buildpopup.
+    wxMenu* context_menu(ContextMenu menu) const;
+    // Chooses the context menu for the tab and the selection and sets the
+    // item tools, also while the toolbar is hidden. The event is skipped.
+    void click_select(wxEvent& event) override;
+    void click_select();
+    // A right click on a cell: the chosen menu (popupmenu1b in the title
+    // column) pops up on the grid of the page showing.
+    void showpopup(wxGridEvent& event) override;
+    void click_group_edit(wxGridEvent& event) override;
+    // The command map: runs the command of a menu, tool or context-menu id.
+    void go_tool_item(wxCommandEvent& event) { go_tool_item(event.GetId()); }
+    void go_tool_item(int id);
+    // The dispatcher. Item commands need a current row of the items grid; on
+    // the groups tab Delete, MoveGroup and Browser run as group commands.
+    void onpopupmenu(const std::string& name);
+    // Leaving the groups page, or no event: offers to save group edits.
+    void click_tab_switch(wxBookCtrlEvent& event) override;
+    void click_tab_switch();
+    void click_tab_switched(wxBookCtrlEvent& event) override;
 
     wxMenuBar* frame_1_menubar = nullptr;
     wxToolBar* frame_1_toolbar = nullptr;  // none until first built
+    std::unique_ptr<wxMenu> popupmenu1, popupmenu1b, popupmenu2, popupmenu3, popupmenu11, popupmenu12, popupmenu13;
+    wxMenu* popupmenu = nullptr;  // the context menu that fits the present state
+    SelectionRoute selection_route;  // as the last click_select found it
+
+    // For tests. PopupMenu blocks, so a set `show_popup_menu` is handed the
+    // menu instead of popping it up; a set `intercept_command` sees every
+    // command just before the dispatcher runs it and stops it with true.
+    std::function<void(wxWindow& grid, wxMenu& menu, const wxPoint& at)> show_popup_menu;
+    std::function<bool(const std::string& name)> intercept_command;
 
     // ---- Item commands (items/item_commands.cpp, items/inline_edit.cpp,
     //      items/drop_targets.cpp) -------------------------------------------
@@ -202,8 +249,20 @@ public:
     // Rebuilds the groups list and the groups grid from the group table and
     // selects the grid row of the named group (none for an empty name).
     void populatedata_groups(const std::string& groupname = {});
+    // The group commands of the dispatcher and the pending-edits question.
+    // Placeholders that do nothing until the group commands are built.
+    void group_add() {}
+    void group_delete() {}
+    void group_show() {}
+    void group_edit() {}
+    void _check_group_changes() {}
 
     // ---- Watch-list import and snapshot files (exchange/) ------------------
+
+    // File > Save as and File > Open File. Placeholders that do nothing until
+    // the snapshot files are built.
+    void go_savefile() {}
+    void go_openfile() {}
 
     // ---- Timer, update check, keep-alive, About (desktop/timer.cpp,
     //      desktop/about.cpp) -----------------------------------------------
