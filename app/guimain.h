@@ -154,8 +154,7 @@ public:
     // ---- Menus, toolbar and command routing (app/menus.cpp,
     //      app/toolbar.cpp, app/command_routing.cpp) -------------------------
 
-    // The menu bar with its check marks from the settings, then the toolbar
-    // (and the context menus first when they are not built yet); once.
+    // The menu bar with its check marks from the settings; once.
     void makemenu();
     // Builds the toolbar the first time, then shows or hides it by `toolbar`;
     // a shown one gets the sign-in state's Login and Logout enabling.

@@ -50,7 +50,7 @@ void guimain::start() {
     showmsg = false;
     resized = false;
 
-    // The context menus are built here once the routing builds them.
+    buildpopup();
     makeicon();
     SetMinSize(FromDIP(wxSize(795, 400)));
     loadconfig(config_path);
@@ -99,7 +99,8 @@ void guimain::loadconfig(const std::filesystem::path& path) {
     grid_sizes = read_gridsizes(settings.get("gridsizes"), grid_sizes);
 
     makemenu();
-    show_groups_list(settings.get("viewgroups") == "1");
+    maketoolbar();
+    makegroups();
 
     if (settings.get("maximized") == "1") Maximize(true);
     const auto width = whole_pixels(settings.get("windowsize_x"));

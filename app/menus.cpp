@@ -25,7 +25,6 @@ wxString with_accelerator(const char* source, const char* accelerator) {
 
 void guimain::makemenu() {
     if (frame_1_menubar) return;
-    if (!popupmenu1) buildpopup();
     const bool mac = SYSTEM() == "Macintosh";
 
     auto* file = new wxMenu;
@@ -92,8 +91,6 @@ void guimain::makemenu() {
                          ID_GRPADD, ID_GRPSHOW, ID_GRPEDIT, ID_GRPDELETE}) {
         Bind(wxEVT_MENU, [this](wxCommandEvent& event) { go_tool_item(event); }, id);
     }
-
-    maketoolbar();
 }
 
 void guimain::go_switchtoolbar() {
