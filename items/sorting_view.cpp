@@ -2,12 +2,16 @@
 // clicks, the drag from the row labels and the header with its sort marker.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <wx/control.h>
 #include <wx/dataobj.h>
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
+#include <wx/evtloop.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
 
 #include "app/guimain.h"
 #include "items/items_grid_table.h"
@@ -23,6 +27,9 @@ namespace {
 constexpr int TITLE_PADDING = 3;
 // The marker's scale: its shape is 2 by 4 units.
 constexpr int MARKER_UNIT = 3;
+// How far a pressed pointer moves before it drags, where the system has no
+// figure.
+constexpr int DRAG_REACH = 4;
 
 // The horizontal scroll offset in pixels.
 int scrolled_x(const wxGrid& grid) {
@@ -48,6 +55,24 @@ void draw_marker(wxDC& dc, int left, int top, int unit, bool ascending) {
     dc.DrawPolygon(3, corners);
 }
 
+// Holds a press on `window` until the pointer has moved far enough for a
+// drag (true) or the button is up (false), so that a click neither starts a
+// drag nor loses its release. Timers run meanwhile; the other events wait.
+bool press_becomes_drag(wxWindow& window) {
+    const wxPoint start = wxGetMousePosition();
+    int reach_x = wxSystemSettings::GetMetric(wxSYS_DRAG_X, &window);
+    int reach_y = wxSystemSettings::GetMetric(wxSYS_DRAG_Y, &window);
+    if (reach_x <= 0) reach_x = window.FromDIP(DRAG_REACH);
+    if (reach_y <= 0) reach_y = window.FromDIP(DRAG_REACH);
+    for (;;) {
+        const wxMouseState state = wxGetMouseState();
+        if (!state.LeftIsDown()) return false;
+        if (std::abs(state.GetX() - start.x) > reach_x || std::abs(state.GetY() - start.y) > reach_y) return true;
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_TIMER);
+        wxMilliSleep(5);
+    }
+}
+
 }  // namespace
 
 void guimain::_dosort(std::string_view key, bool ascending) {
@@ -64,15 +89,23 @@ void guimain::_gridsort(std::optional<std::string_view> column_key) {
 }
 
 void guimain::click_select2(wxGridEvent& event) {
-    event.Skip();
     const int col = event.GetCol();
     if (col < 0) {
+        wxWindow* labels = grid_1->GetGridRowLabelWindow();
+        if (!press_becomes_drag(*labels)) {
+            event.Skip();
+            return;
+        }
+        // The grid does not get this press: it would replace the selection
+        // being dragged by the pressed row and wait for a release that the
+        // drag takes.
         const std::string numbers = drag_text(process().listed_items, GetSelectedRows(grid_1));
         wxTextDataObject data(to_wx(numbers));
-        wxDropSource source(data, grid_1->GetGridRowLabelWindow());
+        wxDropSource source(data, labels);
         source.DoDragDrop(wxDrag_AllowMove);
         return;
     }
+    event.Skip();
     if (!items_table || static_cast<std::size_t>(col) >= items_table->columns().size()) return;
     _gridsort(grid_field(items_table->columns()[static_cast<std::size_t>(col)]));
     populatedata_items(getselectedgroup());
