@@ -10,13 +10,10 @@
 #include <wx/toolbar.h>
 
 #include "service/core/platform.h"
-#include "service/core/record_parser.h"
-#include "service/core/settings_store.h"
-#include "tests/gui/main_window_fixture.h"
+#include "tests/gui/menus_fixture.h"
 
 using namespace std::chrono_literals;
 using pandrel::test::ExpectText;
-using pandrel::test::MainWindowTest;
 using pandrel::test::PumpUntil;
 
 namespace {
@@ -52,28 +49,12 @@ std::vector<std::string> menu_titles(const wxMenuBar& bar) {
 
 std::string id(int value) { return std::to_string(value) + " "; }
 
-class MenusBar : public MainWindowTest {
+class MenusBar : public pandrel::test::MenusTest {
 protected:
-    wxMenuBar& bar() const { return *window->frame_1_menubar; }
     wxMenu& menu(const char* title) const {
         const int index = bar().FindMenu(title);
         EXPECT_NE(index, wxNOT_FOUND) << title;
         return *bar().GetMenu(static_cast<size_t>(index));
-    }
-    // Chooses an entry as a click does; a check entry's mark changes first.
-    void choose(int entry) {
-        wxMenuItem* item = bar().FindItem(entry);
-        ASSERT_NE(item, nullptr) << entry;
-        ASSERT_TRUE(item->IsEnabled()) << entry;
-        if (item->IsCheckable()) item->Check(item->IsRadio() || !item->IsChecked());
-        item->GetMenu()->SendEvent(entry, item->IsCheckable() && item->IsChecked() ? 1 : -1);
-    }
-    tenvik1::SettingsTable saved_settings() const {
-        tenvik1::SettingsTable table = tenvik1::make_default_settings();
-        const std::optional<std::string> text = tenvik1::read_settings_text(appdata.settings_file());
-        EXPECT_TRUE(text.has_value());
-        if (text) tenvik1::_parsedata(*text, table, {}, {});
-        return table;
     }
 };
 

@@ -8,13 +8,9 @@
 #include <wx/toolbar.h>
 
 #include "app/routing_rules.h"
-#include "service/core/record_parser.h"
-#include "service/core/settings_store.h"
-#include "tests/gui/main_window_fixture.h"
+#include "tests/gui/menus_fixture.h"
 
 using namespace std::chrono_literals;
-using pandrel::test::ExpectText;
-using pandrel::test::MainWindowTest;
 
 namespace {
 
@@ -44,22 +40,10 @@ std::ostream& operator<<(std::ostream& out, const ToolRow& row) {
     return out << "{" << row.id << ", \"" << row.label << "\", \"" << row.tooltip << "\"}";
 }
 
-class MenusToolbar : public MainWindowTest {
+class MenusToolbar : public pandrel::test::MenusTest {
 protected:
     wxToolBar* toolbar() const { return window->frame_1_toolbar; }
     bool tool_on(int id) const { return toolbar()->GetToolEnabled(id); }
-    // Ticks or unticks a View entry as a click does: the mark changes first.
-    void switch_view(int id, bool on) {
-        window->frame_1_menubar->Check(id, on);
-        window->frame_1_menubar->FindItem(id)->GetMenu()->SendEvent(id, on);
-    }
-    tenvik1::SettingsTable saved_settings() const {
-        tenvik1::SettingsTable table = tenvik1::make_default_settings();
-        const std::optional<std::string> text = tenvik1::read_settings_text(appdata.settings_file());
-        EXPECT_TRUE(text.has_value());
-        if (text) tenvik1::_parsedata(*text, table, {}, {});
-        return table;
-    }
 };
 
 TEST_F(MenusToolbar, TenToolsInOrderWithTranslatedLabelsAndIconsAboveText) {
@@ -98,7 +82,7 @@ TEST_F(MenusToolbar, SignInToolsFollowTheStateAndTheToolbarStaysBuiltWhileHidden
     EXPECT_FALSE(window->frame_1_menubar->IsChecked(pandrel::ID_VIEWTOOLBAR));
 
     sign_in();
-    switch_view(pandrel::ID_VIEWTOOLBAR, true);
+    choose(pandrel::ID_VIEWTOOLBAR);
     EXPECT_TRUE(toolbar()->IsShown());
     EXPECT_FALSE(tool_on(pandrel::ID_ONLINE));
     EXPECT_TRUE(tool_on(pandrel::ID_OFFLINE));
@@ -113,7 +97,7 @@ TEST_F(MenusToolbar, SignInToolsFollowTheStateAndTheToolbarStaysBuiltWhileHidden
     EXPECT_FALSE(tool_on(pandrel::ID_OFFLINE));
 
     const int tabs_top = window->main_tabs->GetScreenRect().GetTop();
-    switch_view(pandrel::ID_VIEWTOOLBAR, false);
+    choose(pandrel::ID_VIEWTOOLBAR);
     EXPECT_FALSE(toolbar()->IsShown());
     EXPECT_TRUE(pandrel::test::PumpUntil([&] { return window->main_tabs->GetScreenRect().GetTop() < tabs_top; }, 2s));
     EXPECT_EQ(window->GetToolBar(), toolbar());
