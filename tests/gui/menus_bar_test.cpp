@@ -8,6 +8,7 @@
 
 #include <wx/generic/aboutdlgg.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include "service/core/platform.h"
 #include "tests/gui/menus_fixture.h"
@@ -137,6 +138,18 @@ TEST_F(MenusBar, HelpEntriesAndAboutReachTheirCommands) {
         }
         return false;
     }));
+}
+
+// File > Quit and its Ctrl+Q never ask, whatever `askok` says.
+TEST_F(MenusBar, QuitShortcutEndsTheProgramWithoutAsking) {
+    open({{"askok", "0"}});
+    wxUIActionSimulator input;
+    input.MouseMove(window->grid_1->GetScreenRect().GetPosition() + window->grid_1->GetSize() / 2);
+    pandrel::test::pump_for(20ms);
+    input.MouseClick();
+    pandrel::test::pump_for(20ms);
+    input.Char('Q', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }, 2s));
 }
 
 // With the toolbar hidden the File menu still signs in and out, and its
