@@ -2,6 +2,7 @@
 // command map and the dispatcher, the item keys and the tab switch.
 
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 
 #include <wx/accel.h>
@@ -126,8 +127,8 @@ void guimain::showpopup(wxGridEvent& event) {
     click_select();
     const std::vector<GridColumn> visible = visible_columns(config ? config->get("gridfields") : std::string());
     const int col = event.GetCol();
-    const bool title_column =
-        col >= 0 && static_cast<std::size_t>(col) < visible.size() && visible[static_cast<std::size_t>(col)] == GridColumn::title;
+    const bool title_column = col >= 0 && static_cast<std::size_t>(col) < visible.size() &&
+                              visible[static_cast<std::size_t>(col)] == GridColumn::title;
     popupmenu = context_menu(menu_for_click(selection_route.menu, title_column));
 
     wxWindow* const page = main_tabs->GetCurrentPage();
