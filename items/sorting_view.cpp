@@ -107,6 +107,9 @@ void guimain::click_select2(wxGridEvent& event) {
     }
     event.Skip();
     if (!items_table || static_cast<std::size_t>(col) >= items_table->columns().size()) return;
+    // An open editor belongs to the item its row shows now: the edit is
+    // finished before the rows are given other items.
+    if (grid_1->IsCellEditControlEnabled()) grid_1->DisableCellEditControl();
     _gridsort(grid_field(items_table->columns()[static_cast<std::size_t>(col)]));
     populatedata_items(getselectedgroup());
 }

@@ -158,6 +158,29 @@ TEST_F(SortingWindow, ColumnClicksSortAndToggle) {
     EXPECT_EQ(marked_columns(), std::vector<int>{4});
 }
 
+// The rows get other items: an edit open at the click is finished first, for
+// the item it was opened on.
+TEST_F(SortingWindow, ColumnClickFinishesAnOpenEdit) {
+    open_at({{"gridfields", "ebayid|title|mybid"}});
+    load_records(item(1, 60, R"(title="b")") + item(2, 70, R"(title="a")"));
+    wxGrid* grid = window->grid_1;
+    grid->SetFocus();
+    grid->SetGridCursor(0, 2);
+    grid->EnableCellEditControl();
+    ASSERT_TRUE(PumpUntil([&] { return grid->IsCellEditControlShown(); }));
+    wxUIActionSimulator keys;
+    keys.Text("7");
+    pump_for(30ms);
+
+    click_label(1);
+    EXPECT_FALSE(grid->IsCellEditControlEnabled());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"102", "101"}));
+    const auto& requests = service->requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().value("id"), "1");
+    EXPECT_EQ(requests.back().value("mybid"), "7");
+}
+
 TEST_F(SortingWindow, EndingSoonestKeepsAnItemAtZeroAmongTheEnded) {
     open_at({{"gridfields", "ebayid|timeleft"}, {"sortendingsoonest", "1"}});
     load_records(item(1, 0) + item(2, 50) + item(3, -10) + item(4, 300) + item(5, 1));
