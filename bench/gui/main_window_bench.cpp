@@ -3,20 +3,12 @@
 // grid, and the resident memory of the process. Run under Xvfb:
 //   xvfb-run -a env GTK_OVERLAY_SCROLLING=0 bench_gui_main_window
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
 #include <fstream>
-#include <memory>
 #include <string>
 
-#include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/grid.h>
 
-#include "app/guimain.h"
-#include "app/process_state.h"
-#include "app/startup.h"
+#include "bench/gui/gui_bench.h"
 #include "bench/logic/logic_items.h"
 
 namespace {
@@ -24,33 +16,17 @@ namespace {
 constexpr std::size_t ITEMS = 10'000;
 constexpr std::int64_t NOW = 1'700'000'000;
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-void pump(int rounds = 20) {
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-    }
-}
+using pandrel::bench::pump;
 
 std::int64_t clock_now = NOW;
 
 // The real main window, started offline, with the items listed.
 pandrel::guimain& window() {
     static pandrel::guimain* main = [] {
-        pandrel::reset_process_state();
-        pandrel::process().settings.set("autologin", "0");
-        pandrel::process().settings.set("windowsize_x", "1000");
-        pandrel::process().settings.set("windowsize_y", "700");
-        pandrel::init_image_handlers();
-        pandrel::hand_tables_to_core();
-        auto* created = new pandrel::guimain(nullptr, wxID_ANY, wxEmptyString);
-        wxTheApp->SetTopWindow(created);
-        created->Show();
-        created->start();
+        pandrel::guimain* created = pandrel::bench::open_offline_main_window([](tenvik1::SettingsTable& settings) {
+            settings.set("windowsize_x", "1000");
+            settings.set("windowsize_y", "700");
+        });
         created->now_seconds = [] { return clock_now; };
         pandrel::process().items = pandrel::bench::make_items(ITEMS, NOW);
         created->populatedata_items();
@@ -142,26 +118,4 @@ BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    int wx_argc = 1;
-    char name[] = "bench_gui_main_window";
-    char* wx_argv[] = {name, nullptr};
-    if (!wxEntryStart(wx_argc, wx_argv)) {
-        std::fprintf(stderr, "cannot open the display (run under xvfb-run -a)\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    pandrel::install_translator();
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator activate(&loop);
-        benchmark::RunSpecifiedBenchmarks();
-        for (wxWindow* top : wxTopLevelWindows) top->Destroy();
-        pump();
-    }
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
-}
+int main(int argc, char** argv) { return pandrel::bench::run_gui_benchmarks(argc, argv); }

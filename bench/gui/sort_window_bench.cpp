@@ -4,48 +4,16 @@
 // Run under Xvfb:
 //   xvfb-run -a env GTK_OVERLAY_SCROLLING=0 bench_gui_sort_window
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-
-#include <wx/app.h>
-#include <wx/evtloop.h>
-
-#include "app/guimain.h"
-#include "app/process_state.h"
-#include "app/startup.h"
+#include "bench/gui/gui_bench.h"
 #include "bench/logic/logic_items.h"
 
 namespace {
 
 constexpr std::size_t ITEMS = 10'000;
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-void pump(int rounds = 20) {
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-    }
-}
-
 // The real main window, started offline.
 pandrel::guimain& window() {
-    static pandrel::guimain* main = [] {
-        pandrel::reset_process_state();
-        pandrel::process().settings.set("autologin", "0");
-        pandrel::init_image_handlers();
-        pandrel::hand_tables_to_core();
-        auto* created = new pandrel::guimain(nullptr, wxID_ANY, wxEmptyString);
-        wxTheApp->SetTopWindow(created);
-        created->Show();
-        created->start();
-        pump(50);
-        return created;
-    }();
+    static pandrel::guimain* main = pandrel::bench::open_offline_main_window();
     return *main;
 }
 
@@ -79,26 +47,4 @@ BENCHMARK(BM_WindowSortEndingSoonest)->Unit(benchmark::kMillisecond)->MinTime(1.
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    int wx_argc = 1;
-    char name[] = "bench_gui_sort_window";
-    char* wx_argv[] = {name, nullptr};
-    if (!wxEntryStart(wx_argc, wx_argv)) {
-        std::fprintf(stderr, "cannot open the display (run under xvfb-run -a)\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    pandrel::install_translator();
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator activate(&loop);
-        benchmark::RunSpecifiedBenchmarks();
-        for (wxWindow* top : wxTopLevelWindows) top->Destroy();
-        pump();
-    }
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
-}
+int main(int argc, char** argv) { return pandrel::bench::run_gui_benchmarks(argc, argv); }
