@@ -2,6 +2,7 @@
 // Columns menu.
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,6 @@
 #include "app/guimain.h"
 #include "app/tables.h"
 #include "items/column_layout.h"
-#include "items/items_grid_table.h"
 #include "service/core/translate.h"
 #include "service/windows/wx_strings.h"
 

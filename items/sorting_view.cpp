@@ -9,7 +9,6 @@
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/evtloop.h>
-#include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
@@ -120,11 +119,12 @@ void guimain::route_column_labels() {
     // The strip is drawn from the scroll offset; a scroll that moved only
     // part of it must not leave titles of the old offset behind.
     for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-                                   wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
-                                   wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE}) {
+                             wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                             wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE}) {
         grid_1->Bind(type, [this](wxScrollWinEvent& event) {
             event.Skip();
-            if (event.GetOrientation() == wxHORIZONTAL) CallAfter([this] { grid_1->GetGridColLabelWindow()->Refresh(); });
+            if (event.GetOrientation() == wxHORIZONTAL)
+                CallAfter([this] { grid_1->GetGridColLabelWindow()->Refresh(); });
         });
     }
 }
@@ -177,7 +177,8 @@ void guimain::oncolumnpaint(wxPaintEvent&) {
             // In a narrow column the title moves right of the marker rather
             // than over it.
             const int marker_right = rect.x + inset + 2 * unit + padding;
-            const int text_left = horizontal == wxALIGN_LEFT ? room.x : room.x + (room.width - dc.GetTextExtent(title).x) / 2;
+            const int text_left =
+                horizontal == wxALIGN_LEFT ? room.x : room.x + (room.width - dc.GetTextExtent(title).x) / 2;
             if (text_left < marker_right) {
                 room.SetLeft(marker_right);
                 title = wxControl::Ellipsize(label, dc, wxELLIPSIZE_END, std::max(room.width, 0));
