@@ -6,6 +6,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -235,23 +236,31 @@ TEST_F(SortingWindow, RowLabelsOfferTheSelectedNumbersToADrop) {
     wxUIActionSimulator mouse;
     mouse.MouseMove(from);
     pump_for(30ms);
-    // The drag runs inside the press, so the moves and the release come from
-    // a timer, which keeps running meanwhile.
-    int tick = 0;
+    // The press is held, and then the drag runs, inside the press's handler;
+    // the moves and the release come from a timer, which keeps running.
+    // While the press is held only timers run: the first move warps the
+    // pointer, which runs no events, as a hand moves while the program
+    // waits. Once the drag runs, the simulator's moves may run events.
+    int step = 0;
     wxTimer steps;
     steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        ++tick;
-        // The first step warps the pointer, which runs no events, as a hand
-        // moves while the press is held; the drag is running after it.
-        if (tick == 6) {
+        const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        const bool holding = loop && loop->IsYielding() && !loop->IsEventAllowedInsideYield(wxEVT_CATEGORY_USER_INPUT);
+        if (step == 0) {
+            if (!holding) return;
             const wxPoint start = window->ScreenToClient(from);
             window->WarpPointer(start.x + 20, start.y);
+            step = 1;
+            return;
         }
-        if (tick > 6 && tick <= 15) mouse.MouseMove(from + (to - from) * (tick - 6) / 9);
-        if (tick == 16) {
-            mouse.MouseUp();
-            steps.Stop();
+        if (holding) return;
+        if (step <= 9) {
+            mouse.MouseMove(from + (to - from) * step / 9);
+            ++step;
+            return;
         }
+        mouse.MouseUp();
+        steps.Stop();
     });
     steps.Start(20);
     mouse.MouseDown();
