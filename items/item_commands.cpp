@@ -6,6 +6,7 @@
 #include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+#include <wx/wupdlock.h>
 
 #include "app/guimain.h"
 #include "details/details_window.h"
@@ -58,8 +59,18 @@ void guimain::click_addnew(const std::string& number, bool notify, bool quick, b
     status(tr("Adding/Updating the item..."));
     const std::string reply = window_send(*this, addnew_request(number, group_name, quick, cache));
 
-    if (!quick && !reply.empty()) {
-        status({});
+    if (quick || reply.empty()) {
+        if (!reply.empty()) status({});
+        populatedata_items(group);
+        return;
+    }
+    std::optional<int> row;
+    tenvik1::ItemPtr added;
+    {
+        // The grid is drawn once, with the new list, before any report.
+        const wxWindowUpdateLocker one_paint(grid_1);
+        // "Done" follows at once, so the status line is not cleared first:
+        // each change of it repaints the window there and then.
         parsedata(reply);
         _dosort(state.sort.key, state.sort.ascending);
         populatedata_items(group);
@@ -67,49 +78,51 @@ void guimain::click_addnew(const std::string& number, bool notify, bool quick, b
         click_select();
         status(tr("Done"));
 
-        std::optional<int> row = listed_row(state.listed_items, lookup.number);
+        row = listed_row(state.listed_items, lookup.number);
         // The service may read another number out of the text than we did.
-        tenvik1::ItemPtr added = row ? nullptr : added_record(before, state.items);
+        added = row ? nullptr : added_record(before, state.items);
         if (!row && added) row = listed_row(state.listed_items, added->get(ItemField::ebayid));
         if (row) {
             loaddata_server_groups();
+            // The groups reply leaves the item table as it was: the grid
+            // needs no further refill, only the reloaded groups list its
+            // selection back, which listing the group's items does.
+            if (group) populatedata_items(group);
             grid_1->SelectRow(*row);
             grid_1->MakeCellVisible(*row, 0);
             click_select();
             added = listed_at(*row);
         }
-        populatedata_items(group);
+    }
 
-        bool keep_text = false;
-        if (notify) {
-            const std::string ebayid = added ? added->get(ItemField::ebayid) : lookup.number;
-            switch (add_report(lookup.already_tracked, row.has_value(), before.size(), state.items.size())) {
-                case AddReport::updated: {
-                    const std::string message = translated_with("Item #%s has been updated", ebayid);
-                    text_addnew->ChangeValue(wxString());
-                    if (systray) _balloon(message, 3000, added);
-                    else info_msg(message);
-                    break;
-                }
-                case AddReport::invalid:
-                    error_msg(tr("Item Number is invalid. Please check and try again"));
-                    text_addnew->SetFocus();
-                    text_addnew->SelectAll();
-                    keep_text = true;
-                    break;
-                case AddReport::added: {
-                    const bool asksnipe = config->get("asksnipe") == "1";
-                    if (asksnipe && row) selectRow(*row);
-                    const std::string message = translated_with("Item #%s has been added", ebayid);
-                    if (systray) _balloon(message);
-                    else if (config->get("asksnipe") == "0") info_msg(message);
-                    break;
-                }
+    bool keep_text = false;
+    if (notify) {
+        const std::string ebayid = added ? added->get(ItemField::ebayid) : lookup.number;
+        switch (add_report(lookup.already_tracked, row.has_value(), before.size(), state.items.size())) {
+            case AddReport::updated: {
+                const std::string message = translated_with("Item #%s has been updated", ebayid);
+                text_addnew->ChangeValue(wxString());
+                if (systray) _balloon(message, 3000, added);
+                else info_msg(message);
+                break;
+            }
+            case AddReport::invalid:
+                error_msg(tr("Item Number is invalid. Please check and try again"));
+                text_addnew->SetFocus();
+                text_addnew->SelectAll();
+                keep_text = true;
+                break;
+            case AddReport::added: {
+                const bool asksnipe = config->get("asksnipe") == "1";
+                if (asksnipe && row) selectRow(*row);
+                const std::string message = translated_with("Item #%s has been added", ebayid);
+                if (systray) _balloon(message);
+                else if (config->get("asksnipe") == "0") info_msg(message);
+                break;
             }
         }
-        if (!keep_text) text_addnew->ChangeValue(wxString());
     }
-    populatedata_items(group);
+    if (!keep_text) text_addnew->ChangeValue(wxString());
 }
 
 void guimain::item_snipe(const ItemSelection& selection) {
@@ -185,6 +198,9 @@ void guimain::item_delete(const ItemSelection& selection) {
     if (selection.rows.empty()) return;
     if (ask_msg(delete_question(selection.rows.size())) != wxID_OK) return;
     ProcessState& state = process();
+    // The grid is drawn once, with the new list: the progress dialog would
+    // have it redrawn as the window is disabled and enabled again.
+    const wxWindowUpdateLocker one_paint(grid_1);
     std::string reply;
     {
         CommandProgress progress(IsShown() ? this : nullptr, tr("Delete progress"), 3);
