@@ -224,11 +224,8 @@ void guimain::selectRow(wxGridEvent& event) {
     const std::vector<GridColumn>& columns = items_table ? items_table->columns() : std::vector<GridColumn>{};
     if (col >= 0 && static_cast<std::size_t>(col) < columns.size() &&
         columns[static_cast<std::size_t>(col)] == GridColumn::title) {
-        // The Browser command opens the page of the current row, the last selected one.
-        ItemSelection selection;
-        selection.rows = GetSelectedRows(grid_1);
-        if (!selection.rows.empty()) selection.current_row = selection.rows.back();
-        item_browser(selection);
+        // Through the dispatcher: the page of the current row, the last selected one.
+        onpopupmenu("Browser");
         return;
     }
     selectRow(event.GetRow());

@@ -6,20 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
-#include "app/guimain.h"
-#include "app/process_state.h"
-#include "app/startup.h"
-#include "items/item_command_rules.h"
+#include "bench/gui/gui_bench.h"
+#include "app/routing_rules.h"
 #include "items/item_selection.h"
 #include "sandbox/sandbox_service.h"
 #include "service/core/links.h"
@@ -32,17 +27,7 @@ constexpr std::size_t DELETED = 100;
 const std::string USER = "bench";
 const std::string PASSWORD = "bench password";
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-void pump(int rounds = 20) {
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-    }
-}
+using pandrel::bench::pump;
 
 std::string number(std::size_t i) { return std::to_string(120000000000ULL + i); }
 
@@ -64,21 +49,14 @@ pandrel::sandbox::SandboxService& service() {
 // The real main window, signed in to the sandbox with its items listed.
 pandrel::guimain& window() {
     static pandrel::guimain* main = [] {
-        pandrel::sandbox::SandboxService& sandbox = service();
+        const pandrel::sandbox::SandboxService& sandbox = service();
         tenvik1::set_service_base(sandbox.base_url());
         tenvik1::set_password_key_for_tests(std::string(tenvik1::PASSWORD_KEY_SIZE, 'b'));
-        pandrel::reset_process_state();
-        tenvik1::SettingsTable& settings = pandrel::process().settings;
-        settings.set("autologin", "0");
-        settings.set("username", USER);
-        settings.set("windowsize_x", "1000");
-        settings.set("windowsize_y", "700");
-        pandrel::init_image_handlers();
-        pandrel::hand_tables_to_core();
-        auto* created = new pandrel::guimain(nullptr, wxID_ANY, wxEmptyString);
-        wxTheApp->SetTopWindow(created);
-        created->Show();
-        created->start();
+        pandrel::guimain* created = pandrel::bench::open_offline_main_window([](tenvik1::SettingsTable& settings) {
+            settings.set("username", USER);
+            settings.set("windowsize_x", "1000");
+            settings.set("windowsize_y", "700");
+        });
         if (!created->go_online2(tenvik1::mycrypt(PASSWORD), false))
             std::fprintf(stderr, "cannot sign in to the sandbox\n");
         pump(50);
@@ -105,21 +83,14 @@ void BM_AddOneItem(benchmark::State& state) {
 }
 BENCHMARK(BM_AddOneItem)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// 100 rows spread over the list, selected as the grid reports them.
+// 100 rows spread over the list, selected and collected as the dispatcher
+// does for a command.
 pandrel::ItemSelection spread_selection(pandrel::guimain& main) {
-    const tenvik1::ItemTable& listed = pandrel::process().listed_items;
-    pandrel::ItemSelection selection;
+    const pandrel::ProcessState& state = pandrel::process();
     main.grid_1->ClearSelection();
-    const std::size_t step = listed.size() / DELETED;
-    for (std::size_t i = 0; i < DELETED; ++i) {
-        const int row = static_cast<int>(i * step);
-        main.grid_1->SelectRow(row, true);
-        selection.rows.push_back(row);
-        selection.ebayids.push_back(listed[static_cast<std::size_t>(row)]->get(tenvik1::ItemField::ebayid));
-    }
-    selection.current_row = selection.rows.back();
-    selection.positions = pandrel::item_positions(pandrel::process().items, selection.ebayids);
-    return selection;
+    const std::size_t step = state.listed_items.size() / DELETED;
+    for (std::size_t i = 0; i < DELETED; ++i) main.grid_1->SelectRow(static_cast<int>(i * step), true);
+    return pandrel::collect_selection(main.GetSelectedRows(main.grid_1), state.listed_items, state.items);
 }
 
 void BM_DeleteHundredItems(benchmark::State& state) {
@@ -147,27 +118,9 @@ BENCHMARK(BM_DeleteHundredItems)->Unit(benchmark::kMillisecond)->UseRealTime()->
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    int wx_argc = 1;
-    char name[] = "bench_gui_item_commands";
-    char* wx_argv[] = {name, nullptr};
-    if (!wxEntryStart(wx_argc, wx_argv)) {
-        std::fprintf(stderr, "cannot open the display (run under xvfb-run -a)\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    pandrel::install_translator();
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator activate(&loop);
-        benchmark::RunSpecifiedBenchmarks();
-        for (wxWindow* top : wxTopLevelWindows) top->Destroy();
-        pump();
+    return pandrel::bench::run_gui_benchmarks(argc, argv, [] {
+        // The client's kept-alive connection would hold the service's stop up.
         pandrel::process().web_client.reset();
         service().stop();
-    }
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    });
 }

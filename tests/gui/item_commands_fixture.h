@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/routing_rules.h"
 #include "items/item_selection.h"
 #include "tests/gui/main_window_fixture.h"
 
@@ -66,19 +67,13 @@ protected:
     // as the dispatcher hands it to the commands.
     ItemSelection select(const std::vector<std::string>& ebayids) {
         window->grid_1->ClearSelection();
-        ItemSelection selection;
         for (const std::string& ebayid : ebayids) {
             const int row = row_of(ebayid);
             EXPECT_GE(row, 0) << ebayid;
             window->grid_1->SelectRow(row, true);
-            selection.rows.push_back(row);
-            selection.ebayids.push_back(ebayid);
         }
-        if (!selection.rows.empty()) selection.current_row = selection.rows.back();
-        for (std::size_t i = 0; i < process().items.size(); ++i)
-            for (const std::string& ebayid : ebayids)
-                if (process().items[i]->get(tenvik1::ItemField::ebayid) == ebayid) selection.positions.push_back(i);
-        return selection;
+        const ProcessState& state = process();
+        return collect_selection(window->GetSelectedRows(window->grid_1), state.listed_items, state.items);
     }
 
     std::string add_box() const { return to_utf8(window->text_addnew->GetValue()); }
