@@ -39,6 +39,19 @@ tenvik1::ItemPtr listed_at(int row) {
     return listed[static_cast<std::size_t>(row)];
 }
 
+// After a move or a delete: the reply's tables, the groups reloaded, and the
+// selected group's items listed in the current order.
+void show_changed_items(guimain& window, const std::string& reply) {
+    parsedata(reply);
+    const std::optional<std::string> group = window.getselectedgroup();
+    window.loaddata_server_groups();
+    const CurrentSort& sort = process().sort;
+    window._dosort(sort.key, sort.ascending);
+    window.populatedata_items(group);
+    window._updatetime();
+    window.click_select();
+}
+
 }  // namespace
 
 void guimain::click_addnew(wxCommandEvent&) {
@@ -183,13 +196,7 @@ void guimain::_move_group(const std::vector<std::size_t>& positions, const std::
     const std::string reply = window_send(*this, request);
     // A failed request leaves its own text in the status line.
     if (reply.empty()) return;
-    parsedata(reply);
-    const std::optional<std::string> group = getselectedgroup();
-    loaddata_server_groups();
-    _dosort(state.sort.key, state.sort.ascending);
-    populatedata_items(group);
-    _updatetime();
-    click_select();
+    show_changed_items(*this, reply);
     grid_1->ClearSelection();
     status(tr("Done"));
 }
@@ -210,13 +217,7 @@ void guimain::item_delete(const ItemSelection& selection) {
     }
     if (reply.empty()) return;
     grid_1->ClearSelection();
-    parsedata(reply);
-    const std::optional<std::string> group = getselectedgroup();
-    loaddata_server_groups();
-    _dosort(state.sort.key, state.sort.ascending);
-    populatedata_items(group);
-    _updatetime();
-    click_select();
+    show_changed_items(*this, reply);
 }
 
 void guimain::selectRow(wxGridEvent& event) {

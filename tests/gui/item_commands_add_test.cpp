@@ -15,27 +15,13 @@
 using namespace std::chrono_literals;
 using pandrel::process;
 using pandrel::test::ExpectText;
+using pandrel::test::click_on;
 using pandrel::test::ItemCommandsTest;
+using pandrel::test::open_windows;
 using pandrel::test::PumpUntil;
 using tenvik1::ItemField;
 
 namespace {
-
-template <typename T>
-std::vector<T*> open_windows() {
-    std::vector<T*> found;
-    for (wxWindow* top : wxTopLevelWindows)
-        if (auto* typed = dynamic_cast<T*>(top); typed && !typed->IsBeingDeleted()) found.push_back(typed);
-    return found;
-}
-
-void click_on(wxWindow* target) {
-    wxUIActionSimulator mouse;
-    const wxRect rect = target->GetScreenRect();
-    mouse.MouseMove(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
-    pandrel::test::pump_for(20ms);
-    mouse.MouseClick();
-}
 
 // An error box (not an information) with this text.
 class ExpectError : public wxExpectModalBase<wxMessageDialog, ExpectError> {

@@ -17,18 +17,11 @@
 using namespace std::chrono_literals;
 using pandrel::process;
 using pandrel::test::ItemCommandsTest;
+using pandrel::test::open_windows;
 using pandrel::test::PumpUntil;
 using tenvik1::ItemField;
 
 namespace {
-
-std::vector<pandrel::details*> details_windows() {
-    std::vector<pandrel::details*> found;
-    for (wxWindow* top : wxTopLevelWindows)
-        if (auto* window = dynamic_cast<pandrel::details*>(top); window && !window->IsBeingDeleted())
-            found.push_back(window);
-    return found;
-}
 
 bool has_focus(const wxWindow* top) {
     const wxWindow* focus = wxWindow::FindFocus();
@@ -64,8 +57,8 @@ TEST_F(SelectRowTest, ADoubleClickOpensTheDetailsWindowAndASecondOneFocusesIt) {
     const int row = row_of("110000000107");
     ASSERT_GE(row, 0);
     double_click(row, 0);
-    ASSERT_TRUE(PumpUntil([] { return details_windows().size() == 1; }, 3s));
-    pandrel::details* opened = details_windows()[0];
+    ASSERT_TRUE(PumpUntil([] { return open_windows<pandrel::details>().size() == 1; }, 3s));
+    pandrel::details* opened = open_windows<pandrel::details>()[0];
     EXPECT_EQ(opened->myitem->get(ItemField::ebayid), "110000000107");
     EXPECT_EQ(opened->GetParent(), window);
     ASSERT_TRUE(PumpUntil([&] { return opened->IsShownOnScreen(); }, 2s));
@@ -80,7 +73,7 @@ TEST_F(SelectRowTest, ADoubleClickOpensTheDetailsWindowAndASecondOneFocusesIt) {
     pandrel::test::pump_for(900ms);
     double_click(row, 0);
     EXPECT_TRUE(PumpUntil([&] { return has_focus(opened); }, 3s)) << "the open window has the focus again";
-    EXPECT_EQ(details_windows().size(), 1u);
+    EXPECT_EQ(open_windows<pandrel::details>().size(), 1u);
     EXPECT_EQ(window->details.size(), 1u);
 }
 
@@ -88,24 +81,24 @@ TEST_F(SelectRowTest, ATitleCellOpensTheItemPageOfTheCurrentRow) {
     select({"110000000104", "110000000107"});
     wxGridEvent event = double_click_event(row_of("110000000107"), TITLE_COLUMN);
     window->selectRow(event);
-    EXPECT_TRUE(details_windows().empty());
+    EXPECT_TRUE(open_windows<pandrel::details>().empty());
     EXPECT_EQ(pandrel::test::opened_addresses(),
               std::vector<std::string>{tenvik1::item_page_address("", "110000000107")});
 
     wxGridEvent other = double_click_event(row_of("110000000107"), 0);
     window->selectRow(other);
-    EXPECT_EQ(details_windows().size(), 1u);
+    EXPECT_EQ(open_windows<pandrel::details>().size(), 1u);
 }
 
 TEST_F(SelectRowTest, AHiddenOrClosedWindowIsNotReused) {
     const int row = row_of("110000000109");
     window->item_snipe(select({"110000000109"}));
-    ASSERT_EQ(details_windows().size(), 1u);
-    pandrel::details* first = details_windows()[0];
+    ASSERT_EQ(open_windows<pandrel::details>().size(), 1u);
+    pandrel::details* first = open_windows<pandrel::details>()[0];
     first->Hide();
 
     window->selectRow(row);
-    auto open = details_windows();
+    auto open = open_windows<pandrel::details>();
     ASSERT_EQ(open.size(), 2u);
     pandrel::details* second = open[0] == first ? open[1] : open[0];
     EXPECT_TRUE(second->IsShown());
@@ -114,12 +107,12 @@ TEST_F(SelectRowTest, AHiddenOrClosedWindowIsNotReused) {
     // Closed windows drop out of the list when it is searched.
     first->Destroy();
     second->Destroy();
-    ASSERT_TRUE(PumpUntil([] { return details_windows().empty(); }, 2s));
+    ASSERT_TRUE(PumpUntil([] { return open_windows<pandrel::details>().empty(); }, 2s));
     window->selectRow(row);
     ASSERT_EQ(window->details.size(), 1u);
     EXPECT_NE(window->details[0].get(), nullptr);
 
     window->selectRow(-1);
     window->selectRow(window->grid_1->GetNumberRows());
-    EXPECT_EQ(details_windows().size(), 1u) << "rows outside the list open nothing";
+    EXPECT_EQ(open_windows<pandrel::details>().size(), 1u) << "rows outside the list open nothing";
 }
