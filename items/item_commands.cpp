@@ -222,9 +222,8 @@ void guimain::item_delete(const ItemSelection& selection) {
 
 void guimain::selectRow(wxGridEvent& event) {
     const int col = event.GetCol();
-    const std::vector<GridColumn>& columns = items_table ? items_table->columns() : std::vector<GridColumn>{};
-    if (col >= 0 && static_cast<std::size_t>(col) < columns.size() &&
-        columns[static_cast<std::size_t>(col)] == GridColumn::title) {
+    if (items_table && col >= 0 && static_cast<std::size_t>(col) < items_table->columns().size() &&
+        items_table->columns()[static_cast<std::size_t>(col)] == GridColumn::title) {
         // Through the dispatcher: the page of the current row, the last selected one.
         onpopupmenu("Browser");
         return;
