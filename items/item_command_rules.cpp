@@ -76,7 +76,9 @@ std::string refresh_question(std::size_t rows) {
 }
 
 std::string refresh_summary(std::size_t count) {
-    return std::to_string(count) + " " + tenvik1::tr(count == 1 ? "item" : "items") + " " + tenvik1::tr("updated");
+    // Each word in a call of its own, so that both reach the catalogue.
+    const std::string noun = count == 1 ? tenvik1::tr("item") : tenvik1::tr("items");
+    return std::to_string(count) + " " + noun + " " + tenvik1::tr("updated");
 }
 
 std::string refresh_step_text(std::string_view ebayid) {
@@ -84,8 +86,9 @@ std::string refresh_step_text(std::string_view ebayid) {
 }
 
 std::string delete_question(std::size_t rows) {
-    return translated_with(rows == 1 ? "Delete %s item from your list?" : "Delete %s items from your list?",
-                           std::to_string(rows));
+    const std::string count = std::to_string(rows);
+    return rows == 1 ? translated_with("Delete %s item from your list?", count)
+                     : translated_with("Delete %s items from your list?", count);
 }
 
 std::vector<std::string> move_group_choices(const tenvik1::GroupTable& groups) {
