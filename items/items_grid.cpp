@@ -157,12 +157,9 @@ void guimain::_updatetime() {
     const bool write_texts = !grid_1->IsCellEditControlEnabled();
     ItemsGridTable::RowPaint paint;
     RefreshPlan plan(*grid_1);
-    // The sign-in measures timediff as the service's clock minus ours, so an
-    // end time on the service's clock is endtime - timediff on ours.
-    const std::int64_t correction = -timediff;
     for (int row = 0; row < rows; ++row) {
         tenvik1::ItemRecord& record = *listed[static_cast<std::size_t>(row)];
-        count_down(record, now, correction);
+        count_down(record, now, timediff);
         items_table->paint_countdown(row, record, write_texts, paint);
         plan_row(*grid_1, *items_table, row, paint, plan);
     }
@@ -170,6 +167,9 @@ void guimain::_updatetime() {
 
 void guimain::creategrid() {
     if (!items_table) return;
+    // An open editor's cell is about to go: its edit is sent first, while
+    // the cell still stands for its item.
+    if (grid_1->IsCellEditControlEnabled()) grid_1->DisableCellEditControl();
     const std::vector<GridColumn> visible = visible_columns(config ? config->get("gridfields") : std::string());
     if (grid_1->GetNumberRows() > 0) grid_1->DeleteRows(0, grid_1->GetNumberRows());
     const int wanted = static_cast<int>(visible.size());

@@ -174,16 +174,18 @@ bool guimain::sign_in(const std::string& user, const std::string& plain_password
         return false;
     }
 
-    // The service's clock against the middle of the exchange: the reply was
-    // made somewhere in between, and the middle halves the worst error.
+    // Our clock against the service's at the middle of the exchange: the reply
+    // was made somewhere in between, and the middle halves the worst error.
+    // Adding the difference to a service end time puts it on our clock.
     if (const auto time = session.find("time"); time != session.end()) {
         if (const auto service_time = parse_whole(time->second)) {
-            timediff = std::llround(static_cast<double>(*service_time) - (sent + received) / 2.0);
+            timediff = std::llround((sent + received) / 2.0 - static_cast<double>(*service_time));
         }
     }
 
     get_online();
-    const std::string offset = clock_offset_text(timediff);
+    // Users think of the service's clock as ahead or behind theirs.
+    const std::string offset = clock_offset_text(-timediff);
     status(offset.empty() ? tr("Signed in") : offset);
     loaddata_server();
     return true;

@@ -19,7 +19,9 @@ public:
     // Fields the core shares with the client's main window.
     bool systray = false;       // the window is hidden in the tray
     bool resized = false;       // the item columns need a layout pass
-    std::int64_t timediff = 0;  // seconds added to the service's end times
+    // Seconds added to the service's end times to put them on our clock: ours
+    // minus the service's, measured at sign-in.
+    std::int64_t timediff = 0;
     wxTaskBarIcon* tbicon = nullptr;
 
     // generic::_myinit, and the window's minimise request routed to onMinimize.
@@ -73,7 +75,8 @@ private:
 // "HTTP 403: <message>" failure text, else the failure text itself.
 std::string sign_in_failure_reason(const std::string& err);
 
-// "Clock offset to service: +3612 s" when |offset| > 1 second, else empty.
+// "Clock offset to service: +3612 s" when |offset| > 1 second, else empty;
+// `offset` is how far the service's clock is ahead of ours.
 std::string clock_offset_text(std::int64_t offset);
 
 }  // namespace tenvik1

@@ -46,8 +46,9 @@ protected:
 
 TEST_F(ItemsGridCountdown, PassCountsDownFromTheServicesEndTime) {
     load_records(item(1, 3700) + item(2, 40));
-    // The service's clock runs 100 s ahead of ours.
-    window->timediff = 100;
+    // Our clock runs 100 s behind the service's: its end times are 100 s
+    // early on ours.
+    window->timediff = -100;
     now = NOW - 100 + 1;
 
     window->_updatetime();

@@ -213,17 +213,20 @@ TEST_F(SignInTest, SilentSignInWithoutCredentialsSendsNothing) {
 }
 
 TEST_F(SignInTest, ClockOffsetIsMeasuredAgainstTheService) {
-    for (const int offset : {0, 3600, -7200}) {
-        SCOPED_TRACE(offset);
-        sandbox.set_clock_offset(std::chrono::seconds(offset));
+    // `ahead`: how far the service's clock runs ahead of ours. timediff puts
+    // the service's times on our clock, so it is the opposite; the status
+    // text speaks of the service's clock.
+    for (const int ahead : {0, 3600, -7200}) {
+        SCOPED_TRACE(ahead);
+        sandbox.set_clock_offset(std::chrono::seconds(ahead));
         main->timediff = 12345;
         ASSERT_TRUE(main->go_online2(main->settings.get("password"), false));
-        EXPECT_LE(std::llabs(main->timediff - offset), 1) << main->timediff;
-        if (offset == 0) {
+        EXPECT_LE(std::llabs(main->timediff + ahead), 1) << main->timediff;
+        if (ahead == 0) {
             EXPECT_EQ(main->status_text(), "Signed in");
         } else {
-            EXPECT_EQ(main->status_text(), tenvik1::clock_offset_text(main->timediff));
-            EXPECT_EQ(main->status_text().rfind(offset > 0 ? "Clock offset to service: +" : "Clock offset to service: -", 0),
+            EXPECT_EQ(main->status_text(), tenvik1::clock_offset_text(-main->timediff));
+            EXPECT_EQ(main->status_text().rfind(ahead > 0 ? "Clock offset to service: +" : "Clock offset to service: -", 0),
                       0u);
         }
     }

@@ -61,6 +61,10 @@ TEST(Listing, CountdownAddsTheClockOffset) {
     EXPECT_EQ(item->endtimeleft_value, 1000);
     EXPECT_EQ(item->get(ItemField::timeleft), tenvik1::timeconvert(1000));
 
+    // Our clock an hour behind the service's: the end, 1000000 by the
+    // service's clock, is 996400 by ours.
+    count_down(*item, 996400 - 10, -3600);
+    EXPECT_EQ(item->get(ItemField::endtimeleft), "10");
     count_down(*item, 1000010, 3600);
     EXPECT_EQ(item->get(ItemField::endtimeleft), "3590");
 
