@@ -300,6 +300,13 @@ private:
     void enable_sign_in_commands();
     // Set while a sign-in runs without messages.
     bool quiet_sign_in_ = false;
+    // The cell whose editor is open and the record its row held then: a
+    // refill meanwhile may give the row another item.
+    struct CellEdit {
+        int row = -1, col = -1;
+        tenvik1::ItemPtr item;
+    };
+    CellEdit cell_edit_;
 };
 
 }  // namespace pandrel

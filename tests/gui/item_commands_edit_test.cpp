@@ -2,6 +2,7 @@
 // against the sandbox.
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -196,4 +197,61 @@ TEST_F(InlineEditTest, AFailedEditShowsTheStoredValueAgain) {
     type_and_accept(edit(row, MYQNTY), "9");
     EXPECT_EQ(cell(row, MYQNTY), shown);
     EXPECT_EQ(status_text().rfind("Request failed", 0), 0u) << status_text();
+}
+
+TEST_F(InlineEditTest, AnEditGoesToTheItemItWasOpenedOnThoughARefillMovedIt) {
+    const std::string ebayid = "110000000107";  // running, no snipe yet
+    const int row = row_of(ebayid);
+    std::map<std::string, std::string> bid_cells;
+    for (const auto& record : process().listed_items)
+        bid_cells[record->get(ItemField::ebayid)] = cell(row_of(record->get(ItemField::ebayid)), MYBID);
+    wxTextCtrl* editor = edit(row, MYBID);
+    // A refill in the reverse order gives the row another item; the cells
+    // keep their texts while the editor is open.
+    window->_dosort(process().sort.key, !process().sort.ascending);
+    window->populatedata_items();
+    const std::string now_shown = process().listed_items[static_cast<std::size_t>(row)]->get(ItemField::ebayid);
+    ASSERT_NE(now_shown, ebayid);
+
+    type_and_accept(editor, "23.00");
+    const auto sent = scheds();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value("id"), item(ebayid)->get(ItemField::id));
+    EXPECT_EQ(sent[0].value("mybid"), "23.00");
+    EXPECT_EQ(item(ebayid)->get(ItemField::mybid), "23.00");
+    EXPECT_NE(item(now_shown)->get(ItemField::mybid), "23.00");
+    EXPECT_EQ(cell(row, MYBID), bid_cells[now_shown]) << "the row shows its own item again";
+    EXPECT_NE(cell(row_of(ebayid), MYBID).find("23.00"), std::string::npos) << cell(row_of(ebayid), MYBID);
+}
+
+TEST_F(InlineEditTest, AnEditOfAnItemNoLongerTrackedIsDropped) {
+    const int row = row_of("110000000107");
+    wxTextCtrl* editor = edit(row, MYQNTY);
+    // A new list in which another item has taken the row (with the same
+    // service number, as a stale copy could have).
+    const tenvik1::ItemPtr stranger = std::make_shared<tenvik1::ItemRecord>(*item("110000000107"));
+    stranger->set(ItemField::ebayid, "110000000999");
+    stranger->set(ItemField::myqnty, "2");
+    process().items[position_of("110000000107")] = stranger;
+    window->populatedata_items();
+
+    type_and_accept(editor, "3");
+    EXPECT_TRUE(scheds().empty());
+    EXPECT_EQ(cell(row, MYQNTY), "2") << "the cell is the row's own again";
+}
+
+TEST_F(InlineEditTest, AColumnsRebuildSendsTheOpenEditFirst) {
+    const std::string ebayid = process().listed_items[1]->get(ItemField::ebayid);
+    wxTextCtrl* editor = edit(1, MYQNTY);
+    editor->ChangeValue("4");
+    window->config->set("gridfields", "ebayid|myqnty");
+    window->creategrid();
+
+    EXPECT_FALSE(window->grid_1->IsCellEditControlEnabled());
+    const auto sent = scheds();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value("id"), item(ebayid)->get(ItemField::id));
+    EXPECT_EQ(sent[0].value("myqnty"), "4");
+    EXPECT_EQ(window->grid_1->GetNumberCols(), 2);
+    EXPECT_EQ(cell(row_of(ebayid), 1), item(ebayid)->get(ItemField::myqnty));
 }
