@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 
 #include <wx/app.h>
 #include <wx/grid.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 
@@ -20,6 +22,7 @@
 #include "service/core/translate.h"
 #include "service/windows/sign_in_dialog.h"
 #include "service/windows/wx_strings.h"
+#include "tests/gui/main_window_fixture.h"
 #include "tests/support/gui_test_support.h"
 
 namespace fs = std::filesystem;
@@ -92,7 +95,39 @@ struct LanguageCase {
     const char* groups_column;  // a title of the form
     const char* time_column;    // a title of the translated tables
     const char* items_tab;
+    const char* file_menu;
+    const char* help_question;  // a message box
 };
+
+// The access keys of one menu, lower-cased; "&&" stands for a plain "&".
+std::vector<wxString> access_keys(const std::vector<wxString>& labels) {
+    std::vector<wxString> keys;
+    for (const wxString& label : labels) {
+        for (size_t i = 0; i + 1 < label.length(); ++i) {
+            if (label[i] != '&') continue;
+            if (label[i + 1] != '&') keys.push_back(wxString(label[i + 1]).Lower());
+            ++i;
+        }
+    }
+    return keys;
+}
+
+void expect_unique_access_keys(const wxMenuBar& bar) {
+    std::vector<wxString> titles;
+    for (size_t m = 0; m < bar.GetMenuCount(); ++m) {
+        titles.push_back(bar.GetMenuLabel(m));
+        std::vector<wxString> labels;
+        for (const wxMenuItem* item : bar.GetMenu(m)->GetMenuItems())
+            if (!item->IsSeparator()) labels.push_back(item->GetItemLabel().BeforeFirst('\t'));
+        const std::vector<wxString> keys = access_keys(labels);
+        EXPECT_EQ(std::set<wxString>(keys.begin(), keys.end()).size(), keys.size())
+            << "menu " << to_utf8(bar.GetMenuLabelText(m));
+    }
+    const std::vector<wxString> keys = access_keys(titles);
+    EXPECT_EQ(std::set<wxString>(keys.begin(), keys.end()).size(), keys.size()) << "menu bar";
+}
+
+constexpr const char* HELP_QUESTION = "Click OK for eBay Online Help";
 
 void PrintTo(const LanguageCase& c, std::ostream* os) { *os << '"' << c.lang << '"'; }
 
@@ -127,6 +162,12 @@ TEST_P(StartupLanguage, ShowsTheCatalogueOfTheChosenLanguage) {
     EXPECT_EQ(to_utf8(window->main_tabs->GetPageText(0)), c.items_tab);
     EXPECT_EQ(pandrel::GRID_NAMES()[8].title, c.time_column);
     EXPECT_EQ(tenvik1::tr("Time Left"), c.time_column);
+    EXPECT_EQ(to_utf8(window->GetMenuBar()->GetMenuLabel(0)), c.file_menu);
+    expect_unique_access_keys(*window->GetMenuBar());
+    // The title's format stays English in every language.
+    EXPECT_EQ(to_utf8(window->GetTitle()), "Pandrel (Offline) - ");
+    wxTEST_DIALOG(window->go_online_ebayhelp(), pandrel::test::ExpectText(c.help_question, wxID_CANCEL));
+    EXPECT_TRUE(pandrel::test::opened_addresses().empty());
 
     // Amounts keep their decimal point in every language.
     char amount[16];
@@ -136,10 +177,11 @@ TEST_P(StartupLanguage, ShowsTheCatalogueOfTheChosenLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, StartupLanguage,
-    ::testing::Values(LanguageCase{"German", "Gruppenname", "Restzeit", "Artikel"},
-                      LanguageCase{"English", "Group name", "Time Left", "Items"},
-                      LanguageCase{"Klingon", "Group name", "Time Left", "Items"},
-                      LanguageCase{"german", "Group name", "Time Left", "Items"}),
+    ::testing::Values(LanguageCase{"German", "Gruppenname", "Restzeit", "Artikel", "&Datei",
+                                   "Klicken Sie auf OK, um die eBay Online-Hilfe zu öffnen"},
+                      LanguageCase{"English", "Group name", "Time Left", "Items", "&File", HELP_QUESTION},
+                      LanguageCase{"Klingon", "Group name", "Time Left", "Items", "&File", HELP_QUESTION},
+                      LanguageCase{"german", "Group name", "Time Left", "Items", "&File", HELP_QUESTION}),
     [](const ::testing::TestParamInfo<LanguageCase>& info) {
         return std::string(info.param.lang) + (info.index == 3 ? "LowerCase" : "");
     });
