@@ -2,9 +2,6 @@
 // rule, the ending-soonest order, the drag from the row labels and the header
 // with its sort marker, as it shows on screen.
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
@@ -23,21 +20,12 @@ using pandrel::test::PumpUntil;
 
 namespace {
 
-// What `window` shows on the screen, read through the window itself: under
-// GTK 3 every capture through wxScreenDC after the first gives the first
-// one's pixels again.
+// What the screen shows of `window`'s client area once it has been drawn.
 wxImage shown_image(wxWindow* window) {
     window->Refresh();
     window->Update();
     pump_for(50ms);
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size, 24);
-    {
-        wxClientDC shown(window);
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, size.x, size.y, &shown, 0, 0);
-    }
-    return bitmap.ConvertToImage();
+    return pandrel::test::screen_image(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
 }
 
 constexpr std::int64_t NOW = 1'700'000'000;

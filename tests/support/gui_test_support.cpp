@@ -1,11 +1,14 @@
 #include "tests/support/gui_test_support.h"
 
+#include <dlfcn.h>
+
 #include <thread>
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/graphics.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -45,33 +48,51 @@ std::filesystem::path docs_picture_path(const std::string& name) {
 
 namespace {
 
-bool save_screen_area(const wxRect& area, const std::filesystem::path& file) {
-    if (area.IsEmpty()) return false;
-    wxScreenDC screen;
-    wxBitmap bitmap(area.GetSize(), 24);
-    {
-        wxMemoryDC memory(bitmap);
-        if (!memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y)) return false;
-    }
+// The screen's drawing surface lives as long as the process, and cairo keeps
+// what it first read from it until the surface is marked as changed: without
+// this, every capture after the first shows the first one's pixels (GTK 3).
+// cairo is reached through the symbols the toolkit already loaded.
+void forget_earlier_reads(wxScreenDC& screen) {
+    static const auto get_target = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "cairo_get_target"));
+    static const auto mark_dirty = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "cairo_surface_mark_dirty"));
+    wxGraphicsContext* context = screen.GetGraphicsContext();
+    void* cairo = context != nullptr ? context->GetNativeContext() : nullptr;
+    if (cairo != nullptr && get_target != nullptr && mark_dirty != nullptr) mark_dirty(get_target(cairo));
+}
+
+bool save_image(const wxImage& image, const std::filesystem::path& file) {
+    if (!image.IsOk()) return false;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    return bitmap.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+    return image.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
 }
 
 }  // namespace
 
-bool save_screenshot(const std::filesystem::path& file) {
+wxImage screen_image(wxRect area) {
     wxScreenDC screen;
-    return save_screen_area(wxRect(wxPoint(0, 0), screen.GetSize()), file);
+    area.Intersect(wxRect(wxPoint(0, 0), screen.GetSize()));
+    if (area.IsEmpty()) return {};
+    forget_earlier_reads(screen);
+    wxBitmap bitmap(area.GetSize(), 24);
+    {
+        wxMemoryDC memory(bitmap);
+        if (!memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y)) return {};
+    }
+    return bitmap.ConvertToImage();
+}
+
+bool save_screenshot(const std::filesystem::path& file) {
+    // Windows with paints still pending would show their previous state.
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->IsShownOnScreen()) window->Update();
+    return save_image(screen_image(wxRect(wxPoint(0, 0), wxGetDisplaySize())), file);
 }
 
 bool save_window_screenshot(wxWindow* window, const std::filesystem::path& file) {
     if (window == nullptr || !window->IsShownOnScreen()) return false;
     window->Update();
-    wxRect area = window->GetScreenRect();
-    wxScreenDC screen;
-    area.Intersect(wxRect(wxPoint(0, 0), screen.GetSize()));
-    return save_screen_area(area, file);
+    return save_image(screen_image(window->GetScreenRect()), file);
 }
 
 std::vector<std::string>& opened_addresses() {

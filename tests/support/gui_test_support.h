@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
 
 // wxTEST_DIALOG's hook, except that a dialog it did not expect is cancelled
 // after the failure is reported, instead of being passed on to be shown.
@@ -49,6 +51,9 @@ void pump_for(std::chrono::milliseconds duration);
 // One round of pending, native and idle events.
 void pump_once();
 
+// What the screen shows in `area` (screen coordinates, clipped to the
+// screen), read afresh each time; not IsOk() when none of it is on screen.
+wxImage screen_image(wxRect area);
 // The whole screen, or one window's area on it, as a PNG file.
 bool save_screenshot(const std::filesystem::path& file);
 bool save_window_screenshot(wxWindow* window, const std::filesystem::path& file);

@@ -4,6 +4,7 @@
 #include <gtest/gtest-spi.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/panel.h>
 #include <wx/timer.h>
 
 #include "tests/support/gui_test_support.h"
@@ -65,4 +66,34 @@ TEST(Harness, PumpUntilRunsQueuedCallsTimersAndDeletions) {
     frame->Destroy();
     EXPECT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }, 2s));
     EXPECT_FALSE(PumpUntil([] { return false; }, 20ms));
+}
+
+TEST(Harness, EveryCaptureShowsTheScreenAsItIsNow) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "capture", wxPoint(40, 40), wxSize(240, 160));
+    auto* panel = new wxPanel(frame);
+    frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }, 2s));
+    pandrel::test::TempDir dir;
+    const wxPoint on_screen = panel->GetScreenPosition() + wxPoint(20, 20);
+    const wxPoint in_window = on_screen - frame->GetScreenPosition();
+    auto colour_at = [](const std::filesystem::path& file, wxPoint at) -> std::string {
+        wxImage image(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+        if (!image.IsOk() || at.x >= image.GetWidth() || at.y >= image.GetHeight()) return "no picture";
+        return wxColour(image.GetRed(at.x, at.y), image.GetGreen(at.x, at.y), image.GetBlue(at.x, at.y))
+            .GetAsString(wxC2S_HTML_SYNTAX)
+            .utf8_string();
+    };
+    // Red, blue, red: a capture that repeats the first or the previous one
+    // shows the wrong colour in one of the rounds.
+    for (const wxColour& colour : {*wxRED, *wxBLUE, *wxRED}) {
+        const std::string expected = colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+        panel->SetBackgroundColour(colour);
+        panel->Refresh();
+        pandrel::test::pump_for(50ms);
+        ASSERT_TRUE(pandrel::test::save_window_screenshot(frame, dir.path() / "window.png"));
+        EXPECT_EQ(colour_at(dir.path() / "window.png", in_window), expected);
+        ASSERT_TRUE(pandrel::test::save_screenshot(dir.path() / "screen.png"));
+        EXPECT_EQ(colour_at(dir.path() / "screen.png", on_screen), expected);
+    }
+    frame->Destroy();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Layout checks and pictures of real windows for the GUI tests: a larger
 // desktop font for a scope, "nothing clipped" over a window's widgets, and a
-// picture of a window drawn from the window itself.
+// picture of a window raised and drawn.
 
 #include <dlfcn.h>
 
@@ -10,13 +10,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/settings.h>
 #include <wx/statusbr.h>
@@ -28,29 +24,13 @@
 
 namespace pandrel::test {
 
-// Saves a picture of `window` to `file`.
+// Saves a picture of `window`, raised and drawn, to `file`.
 inline bool save_window_picture(wxTopLevelWindow* window, const std::filesystem::path& file) {
     window->Raise();
     window->Refresh();
     window->Update();
     pump_for(std::chrono::milliseconds(300));
-    // From the window itself: on GTK 3 a second wxScreenDC capture in a
-    // process returns the first one's picture again.
-    const wxSize size = window->GetSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxMemoryDC memory(bitmap);
-        wxWindowDC source(window);
-        memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
-        // The status bar draws on a native window of its own.
-        if (auto* frame = wxDynamicCast(window, wxFrame); frame != nullptr && frame->GetStatusBar() != nullptr) {
-            wxStatusBar* bar = frame->GetStatusBar();
-            const wxPoint at = bar->GetScreenPosition() - window->GetScreenPosition();
-            wxWindowDC bar_source(bar);
-            memory.Blit(at.x, at.y, bar->GetSize().x, bar->GetSize().y, &bar_source, 0, 0);
-        }
-    }
-    return bitmap.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+    return save_window_screenshot(window, file);
 }
 
 // The desktop's default GUI font for the scope, as a user with large fonts
