@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "items/sorting.h"
 #include "service/core/record_parser.h"
 #include "service/core/records.h"
 #include "service/core/settings_table.h"
@@ -16,10 +17,7 @@
 
 namespace pandrel {
 
-struct CurrentSort {
-    std::string key = "endtimeleft";  // an item-record field
-    bool ascending = true;
-};
+using CurrentSort = SortOrder;
 
 struct ProcessState {
     tenvik1::SettingsTable settings;

@@ -79,11 +79,9 @@ void guimain::_dosort(std::string_view key, bool ascending) {
 }
 
 void guimain::_gridsort(std::optional<std::string_view> column_key) {
-    CurrentSort& current = process().sort;
-    const SortOrder order = next_sort(column_key, SortOrder{current.key, current.ascending});
-    _dosort(order.key, order.ascending);
-    current.key = order.key;
-    current.ascending = order.ascending;
+    SortOrder& current = process().sort;
+    current = next_sort(column_key, current);
+    _dosort(current.key, current.ascending);
     grid_1->ForceRefresh();
 }
 
