@@ -1,11 +1,11 @@
 #include "app/routing_rules.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 #include "app/constants.h"
 #include "app/tables.h"
+#include "items/item_command_rules.h"
 
 namespace pandrel {
 
@@ -91,11 +91,7 @@ ItemSelection collect_selection(const std::vector<int>& rows, const tenvik1::Ite
             continue;
         selection.ebayids.push_back(listed[static_cast<std::size_t>(row)]->get(tenvik1::ItemField::ebayid));
     }
-    const std::unordered_set<std::string_view> wanted(selection.ebayids.begin(), selection.ebayids.end());
-    for (std::size_t position = 0; position < items.size(); ++position) {
-        if (items[position] && wanted.contains(items[position]->get(tenvik1::ItemField::ebayid)))
-            selection.positions.push_back(position);
-    }
+    selection.positions = item_positions(items, selection.ebayids);
     return selection;
 }
 

@@ -40,13 +40,6 @@ Fields with(Fields fields, const Fields& changes) {
     return fields;
 }
 
-void click_at(wxWindow* window) {
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
-    pandrel::test::pump_for(20ms);
-    mouse.MouseClick();
-}
-
 }  // namespace
 
 TEST_F(DetailsTest, ShowsTheItemAndItsSnipe) {
@@ -223,17 +216,17 @@ TEST_F(DetailsTest, LinksOpenTheItemPageAndTheCaptionTogglesTheBox) {
 
     const std::string page = tenvik1::item_page_address("de", "285634129001");
     EXPECT_NE(page.find("de/285634129001"), std::string::npos) << page;
-    click_at(window->label_itemnumber);
+    pandrel::test::click_on(window->label_itemnumber);
     ASSERT_TRUE(PumpUntil([] { return pandrel::test::opened_addresses().size() == 1; }, 2s));
-    click_at(window->label_buyitnow);
+    pandrel::test::click_on(window->label_buyitnow);
     ASSERT_TRUE(PumpUntil([] { return pandrel::test::opened_addresses().size() == 2; }, 2s));
     EXPECT_EQ(pandrel::test::opened_addresses(), (std::vector<std::string>{page, page}));
 
     EXPECT_FALSE(window->checkbox_sched->GetValue());
-    click_at(window->label_enablesnipe);
+    pandrel::test::click_on(window->label_enablesnipe);
     EXPECT_TRUE(PumpUntil([&] { return window->checkbox_sched->GetValue(); }, 2s));
     pandrel::test::pump_for(350ms);  // past the double-click time: the next press is a single one
-    click_at(window->label_enablesnipe);
+    pandrel::test::click_on(window->label_enablesnipe);
     EXPECT_TRUE(PumpUntil([&] { return !window->checkbox_sched->GetValue(); }, 2s));
 }
 
@@ -245,7 +238,7 @@ TEST_F(DetailsTest, EscapeClosesWhicheverWidgetHasTheFocus) {
         auto item = load_items({sample_item()}).front();
         pandrel::details* window = open(item);
         wxWindow* focus = in_notes ? static_cast<wxWindow*>(window->text_notes) : window->text_mybid;
-        click_at(focus);
+        pandrel::test::click_on(focus);
         ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == focus; }, 2s));
         wxUIActionSimulator keys;
         keys.Char(WXK_ESCAPE);
@@ -254,7 +247,7 @@ TEST_F(DetailsTest, EscapeClosesWhicheverWidgetHasTheFocus) {
     // Other keys pass on to the widget.
     auto item = load_items({sample_item()}).front();
     pandrel::details* window = open(item);
-    click_at(window->text_mybid);
+    pandrel::test::click_on(window->text_mybid);
     ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == window->text_mybid; }, 2s));
     window->text_mybid->SetInsertionPointEnd();
     wxUIActionSimulator keys;

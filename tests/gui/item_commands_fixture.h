@@ -2,7 +2,6 @@
 // The main window signed in to a sandbox account that tracks the demo items
 // (groups Cameras, Watches, Records & Radios), for the item commands' tests.
 
-#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,31 +11,12 @@
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include "app/routing_rules.h"
 #include "items/item_selection.h"
 #include "tests/gui/main_window_fixture.h"
 
 namespace pandrel::test {
-
-// The top-level windows of a type that are not being destroyed.
-template <typename T>
-std::vector<T*> open_windows() {
-    std::vector<T*> found;
-    for (wxWindow* top : wxTopLevelWindows)
-        if (auto* typed = dynamic_cast<T*>(top); typed && !typed->IsBeingDeleted()) found.push_back(typed);
-    return found;
-}
-
-// A real click in the middle of the window.
-inline void click_on(wxWindow* target) {
-    wxUIActionSimulator mouse;
-    const wxRect rect = target->GetScreenRect();
-    mouse.MouseMove(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
-    pump_for(std::chrono::milliseconds(20));
-    mouse.MouseClick();
-}
 
 class ItemCommandsTest : public MainWindowTest {
 protected:

@@ -7,34 +7,19 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/uiaction.h>
 
 #include "desktop/item_balloon.h"
 #include "details/details_window.h"
 #include "tests/gui/main_window_fixture.h"
 
 using namespace std::chrono_literals;
+using pandrel::test::click_on;
 using pandrel::test::MainWindowTest;
+using pandrel::test::open_windows;
 using pandrel::test::PumpUntil;
 using tenvik1::ItemField;
 
 namespace {
-
-template <typename T>
-std::vector<T*> windows_of_type() {
-    std::vector<T*> found;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* typed = dynamic_cast<T*>(window); typed != nullptr && !typed->IsBeingDeleted()) found.push_back(typed);
-    return found;
-}
-
-void click_on(wxWindow* window) {
-    wxUIActionSimulator mouse;
-    const wxRect rect = window->GetScreenRect();
-    mouse.MouseMove(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
-    pandrel::test::pump_for(20ms);
-    mouse.MouseClick();
-}
 
 class TrayBalloonTest : public MainWindowTest {
 protected:
@@ -52,7 +37,7 @@ protected:
 
 TEST_F(TrayBalloonTest, BalloonShowsForThreeSeconds) {
     window->_balloon("Item #110000000301 has been added");
-    const auto balloons = windows_of_type<pandrel::balloon>();
+    const auto balloons = open_windows<pandrel::balloon>();
     ASSERT_EQ(balloons.size(), 1u);
     EXPECT_TRUE(balloons[0]->IsShown());
     EXPECT_EQ(balloons[0]->text(), "Item #110000000301 has been added");
@@ -68,13 +53,13 @@ TEST_F(TrayBalloonTest, ClickOpensAFurtherDetailsWindowForItsItem) {
     window->details.emplace_back(open_before);
 
     window->_balloon("Item #110000000301 has been updated", 3000, item);
-    auto balloons = windows_of_type<pandrel::balloon>();
+    auto balloons = open_windows<pandrel::balloon>();
     ASSERT_EQ(balloons.size(), 1u);
     pandrel::test::pump_for(50ms);
     click_on(balloons[0]);
-    ASSERT_TRUE(PumpUntil([] { return windows_of_type<pandrel::balloon>().empty(); }, 2s));
+    ASSERT_TRUE(PumpUntil([] { return open_windows<pandrel::balloon>().empty(); }, 2s));
 
-    const auto opened = windows_of_type<pandrel::details>();
+    const auto opened = open_windows<pandrel::details>();
     ASSERT_EQ(opened.size(), 2u);
     pandrel::details* further = opened[0] == open_before ? opened[1] : opened[0];
     EXPECT_EQ(further->myitem, item);
@@ -86,12 +71,12 @@ TEST_F(TrayBalloonTest, ClickOpensAFurtherDetailsWindowForItsItem) {
 
 TEST_F(TrayBalloonTest, ClickOnABalloonWithoutAnItemOnlyClosesIt) {
     window->_balloon("Signed in");
-    auto balloons = windows_of_type<pandrel::balloon>();
+    auto balloons = open_windows<pandrel::balloon>();
     ASSERT_EQ(balloons.size(), 1u);
     pandrel::test::pump_for(50ms);
     click_on(balloons[0]);
-    ASSERT_TRUE(PumpUntil([] { return windows_of_type<pandrel::balloon>().empty(); }, 2s));
+    ASSERT_TRUE(PumpUntil([] { return open_windows<pandrel::balloon>().empty(); }, 2s));
     pandrel::test::pump_for(50ms);
-    EXPECT_TRUE(windows_of_type<pandrel::details>().empty());
+    EXPECT_TRUE(open_windows<pandrel::details>().empty());
     EXPECT_TRUE(window->IsShown());
 }

@@ -10,6 +10,7 @@
 #include <wx/dcscreen.h>
 #include <wx/graphics.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
 namespace pandrel::test {
@@ -93,6 +94,14 @@ bool save_window_screenshot(wxWindow* window, const std::filesystem::path& file)
     if (window == nullptr || !window->IsShownOnScreen()) return false;
     window->Update();
     return save_image(screen_image(window->GetScreenRect()), file);
+}
+
+void click_on(wxWindow* target) {
+    wxUIActionSimulator mouse;
+    const wxRect rect = target->GetScreenRect();
+    mouse.MouseMove(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    pump_for(std::chrono::milliseconds(20));
+    mouse.MouseClick();
 }
 
 std::vector<std::string>& opened_addresses() {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
+#include <wx/toplevel.h>
 
 // wxTEST_DIALOG's hook, except that a dialog it did not expect is cancelled
 // after the failure is reported, instead of being passed on to be shown.
@@ -38,8 +39,6 @@ protected:
 
 #include "tests/support/temp_dirs.h"
 
-class wxWindow;
-
 namespace pandrel::test {
 
 // Runs pending events, idle handlers and native events until `condition`
@@ -62,6 +61,18 @@ std::filesystem::path screenshot_directory();
 // PANDREL_DOCS_PICTURES when set (to refresh docs/ on purpose), else the
 // screenshot folder, so a test run never rewrites tracked files.
 std::filesystem::path docs_picture_path(const std::string& name);
+
+// The top-level windows of a type that are not being destroyed.
+template <typename T>
+std::vector<T*> open_windows() {
+    std::vector<T*> found;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* typed = dynamic_cast<T*>(top); typed != nullptr && !typed->IsBeingDeleted()) found.push_back(typed);
+    return found;
+}
+
+// A real click in the middle of the window.
+void click_on(wxWindow* target);
 
 // Addresses that the program asked the browser to open during this test;
 // the harness never starts a real browser.
