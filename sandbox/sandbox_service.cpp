@@ -2,8 +2,14 @@
 
 #include <httplib.h>
 
+#ifdef __linux__
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -44,6 +50,33 @@ std::string html_page(std::string_view title, std::string_view text) {
     out += text;
     out += "</p></body></html>\n";
     return out;
+}
+
+// Shuts down (without closing: the server still owns them) the connections
+// accepted on `port` of 127.0.0.1. A worker waiting for the next request on
+// a kept-alive connection only looks at the server's state once its
+// keep-alive time is over, so idle clients would hold stop() up that long.
+void shut_accepted_connections(int port) {
+#ifdef __linux__
+    std::vector<int> fds;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos) fds.push_back(std::stoi(name));
+    }
+    for (const int fd : fds) {
+        sockaddr_in local{}, peer{};
+        socklen_t local_size = sizeof local, peer_size = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_size) != 0 || local.sin_family != AF_INET ||
+            ntohs(local.sin_port) != port || local.sin_addr.s_addr != htonl(INADDR_LOOPBACK))
+            continue;
+        // A socket with a peer on our port is one the server accepted.
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_size) != 0) continue;
+        ::shutdown(fd, SHUT_RDWR);
+    }
+#else
+    (void)port;
+#endif
 }
 
 struct PendingFault {
@@ -181,7 +214,7 @@ int SandboxService::start(int port) {
     svr.new_task_queue = [] { return new httplib::ThreadPool(8); };
     // Before binding: without it keep-alive replies stall on delayed ACKs.
     svr.set_tcp_nodelay(true);
-    // Short, so that stop() does not wait on idle keep-alive connections.
+    // Short, so that idle clients free their workers soon.
     svr.set_keep_alive_timeout(1);
     svr.set_read_timeout(5);
     svr.set_payload_max_length(MAX_BODY_BYTES);
@@ -242,6 +275,7 @@ void SandboxService::stop() {
     }
     impl_->wake.notify_all();
     impl_->server->stop();
+    shut_accepted_connections(port_);
     if (impl_->thread.joinable()) impl_->thread.join();
     impl_->server.reset();
 }

@@ -131,7 +131,6 @@ protected:
         sandbox.clear_requests();
     }
     void TearDown() override {
-        // Our kept-alive connection would hold the service's stop for a while.
         process().web_client.reset();
         sandbox.stop();
         tenvik1::set_service_base(previous_base);

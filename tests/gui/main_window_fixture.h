@@ -48,7 +48,6 @@ protected:
     }
     void TearDown() override {
         destroy_top_level_windows();
-        // The client's kept-alive connection would hold stop() up.
         process().web_client.reset();
         tenvik1::set_service_base(previous_base);
         service->stop();

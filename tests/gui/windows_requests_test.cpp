@@ -41,13 +41,8 @@ protected:
         sandbox.clear_requests();
     }
     void TearDown() override {
-        stop_sandbox();
-        tenvik1::set_service_base(previous_base);
-    }
-    // Closing our keep-alive connection first lets the service stop at once.
-    void stop_sandbox() {
-        main->wc = webclient2::makewc(main->settings);
         sandbox.stop();
+        tenvik1::set_service_base(previous_base);
     }
 
     SandboxService sandbox;
@@ -146,7 +141,7 @@ TEST_F(RequestsTest, OnlyWindowRequestsReportFailures) {
     struct DialogWithCore : wxDialog, tenvik1::generic {
         explicit DialogWithCore(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Dialog") { _myinit(this); }
     };
-    stop_sandbox();
+    sandbox.stop();
     auto* dialog = new DialogWithCore(main);
     dialog->wc = main->wc;
     main->SetStatusText("");

@@ -68,14 +68,9 @@ protected:
         pandrel::test::PumpUntil([&] { return main->IsShownOnScreen(); }, 2s);
     }
     void TearDown() override {
-        stop_sandbox();
+        sandbox.stop();
         tenvik1::set_service_base(previous_base);
         tenvik1::reset_password_key();
-    }
-    // Closing our keep-alive connection first lets the service stop at once.
-    void stop_sandbox() {
-        main->wc = webclient2::makewc(main->settings);
-        sandbox.stop();
     }
 
     int login_requests() const {
@@ -147,7 +142,7 @@ TEST_F(SignInTest, WrongPasswordIsExplainedOnlyWhenVerbose) {
 }
 
 TEST_F(SignInTest, UnreachableServiceIsExplained) {
-    stop_sandbox();
+    sandbox.stop();
     wxTEST_DIALOG(EXPECT_FALSE(main->go_online(nullptr, true)),
                   ExpectMessage("Could not connect", wxID_OK, wxICON_ERROR));
     EXPECT_EQ(main->online_calls, 0);

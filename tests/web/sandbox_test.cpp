@@ -345,10 +345,17 @@ TEST_F(Sandbox, StopEndsAStalledRequestPromptly) {
         err = slow.err();
     });
     while (sandbox->requests().size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    wc.reset();  // no idle connection of ours for the server to wait on
     sandbox->stop();
     waiting.join();
     EXPECT_FALSE(err.empty());
+}
+
+TEST_F(Sandbox, StopDoesNotWaitForAClientsIdleConnection) {
+    // The sign-in left the client's connection open for its next request.
+    const auto started = std::chrono::steady_clock::now();
+    sandbox->stop();
+    // Without closing idle connections stop() lasts the keep-alive time (1 s).
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ protected:
         wc = std::make_unique<webclient2::WebClient>(fast_options());
     }
     void TearDown() override {
-        wc.reset();  // first, so that no keep-alive connection holds the server
+        wc.reset();
         sandbox->stop();
         tenvik1::reset_password_key();
     }
