@@ -12,8 +12,6 @@
 namespace pandrel {
 
 void init_program() {
-    // libcurl's global set-up must come before the toolkit starts threads.
-    webclient2::global_init();
     tenvik1::Identity& id = tenvik1::identity();
     id.system = tenvik1::detect_system();
     id.version = VERSION;

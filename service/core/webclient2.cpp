@@ -1,13 +1,13 @@
 #include "webclient2.h"
 
-#include <curl/curl.h>
 #include <pugixml.hpp>
 
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <mutex>
 #include <string_view>
+
+#include "curl_library.h"
 
 namespace webclient2 {
 
@@ -72,19 +72,19 @@ struct UrlParts {
     std::string host, port;
 };
 
-UrlParts url_parts(const std::string& url) {
+UrlParts url_parts(const CurlLibrary& curl, const std::string& url) {
     UrlParts parts;
-    CURLU* u = curl_url();
+    CURLU* u = curl.url();
     if (!u) return parts;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME) == CURLUE_OK) {
+    if (curl.url_set(u, CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME) == CURLUE_OK) {
         char* host = nullptr;
         char* port = nullptr;
-        if (curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) parts.host = host;
-        if (curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) parts.port = port;
-        curl_free(host);
-        curl_free(port);
+        if (curl.url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) parts.host = host;
+        if (curl.url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) parts.port = port;
+        curl.free(host);
+        curl.free(port);
     }
-    curl_url_cleanup(u);
+    curl.url_cleanup(u);
     return parts;
 }
 
@@ -109,7 +109,9 @@ std::string proxy_refused_text(long code, bool sent_credentials) {
 }  // namespace
 
 struct WebClient::Impl {
+    const CurlLibrary* lib = nullptr;
     CURL* curl = nullptr;
+    std::string user_agent;  // myua when the client was made
     // The transfer runs through a multi handle so that the progress hook is
     // called every few milliseconds while waiting; the easy interface calls
     // it only about once a second, too seldom for a window to repaint.
@@ -168,29 +170,33 @@ struct WebClient::Impl {
     }
 
     CURLcode transfer() {
-        if (!multi) multi = curl_multi_init();
-        if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK) return curl_easy_perform(curl);
+        if (!multi) multi = lib->multi_init();
+        if (!multi || lib->multi_add_handle(multi, curl) != CURLM_OK) return lib->easy_perform(curl);
         CURLcode result = CURLE_GOT_NOTHING;
         for (bool done = false; !done;) {
             int running = 0;
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            if (lib->multi_perform(multi, &running) != CURLM_OK) {
                 result = CURLE_OUT_OF_MEMORY;
                 break;
             }
             int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            while (CURLMsg* message = lib->multi_info_read(multi, &queued)) {
                 if (message->msg == CURLMSG_DONE && message->easy_handle == curl) {
                     result = message->data.result;
                     done = true;
                 }
             }
             if (done || running == 0) break;
-            curl_multi_poll(multi, nullptr, 0, 20, nullptr);
+            lib->multi_poll(multi, nullptr, 0, 20, nullptr);
             call_hook();
         }
-        curl_multi_remove_handle(multi, curl);
+        lib->multi_remove_handle(multi, curl);
         return result;
     }
+
+    // The handle with the client's options, made at the first transfer so
+    // that a client that never sends anything never loads libcurl.
+    CURL* handle(const Options& o);
 
     // "Not Found" out of "HTTP/1.1 404 Not Found"; empty for HTTP/2.
     std::string reason_from_status_line() const {
@@ -202,79 +208,82 @@ struct WebClient::Impl {
     }
 };
 
-void global_init() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+void global_init() { curl_library(); }
 
-WebClient::WebClient(Options options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {
-    global_init();
-    impl_->owner = this;
-    CURL* c = curl_easy_init();
-    impl_->curl = c;
-    if (!c) return;
-    const Options& o = options_;
+CURL* WebClient::Impl::handle(const Options& o) {
+    if (curl) return curl;
+    lib = curl_library();
+    CURL* c = lib ? lib->easy_init() : nullptr;
+    if (!c) return nullptr;
+    curl = c;
 
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, impl_->errbuf);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Impl::on_body);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, impl_.get());
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Impl::on_header);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, impl_.get());
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Impl::on_progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, impl_.get());
+    lib->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib->easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    lib->easy_setopt(c, CURLOPT_WRITEFUNCTION, &Impl::on_body);
+    lib->easy_setopt(c, CURLOPT_WRITEDATA, this);
+    lib->easy_setopt(c, CURLOPT_HEADERFUNCTION, &Impl::on_header);
+    lib->easy_setopt(c, CURLOPT_HEADERDATA, this);
+    lib->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    lib->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Impl::on_progress);
+    lib->easy_setopt(c, CURLOPT_XFERINFODATA, this);
 
-    curl_easy_setopt(c, CURLOPT_USERAGENT, myua.c_str());
+    lib->easy_setopt(c, CURLOPT_USERAGENT, user_agent.c_str());
     // The session cookie lives in this handle only: the engine is on, no jar.
-    curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connect_timeout.count()));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(o.total_timeout.count()));
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    lib->easy_setopt(c, CURLOPT_COOKIEFILE, "");
+    lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connect_timeout.count()));
+    lib->easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(o.total_timeout.count()));
+    lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    lib->easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
     // A moved service keeps receiving the POST, not a bodiless GET.
-    curl_easy_setopt(c, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    lib->easy_setopt(c, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
 
     long verify = o.verify_certificate ? 1L : 0L;
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, verify);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, o.verify_certificate ? 2L : 0L);
-    curl_easy_setopt(c, CURLOPT_PROXY_SSL_VERIFYPEER, verify);
-    curl_easy_setopt(c, CURLOPT_PROXY_SSL_VERIFYHOST, o.verify_certificate ? 2L : 0L);
+    lib->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, verify);
+    lib->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, o.verify_certificate ? 2L : 0L);
+    lib->easy_setopt(c, CURLOPT_PROXY_SSL_VERIFYPEER, verify);
+    lib->easy_setopt(c, CURLOPT_PROXY_SSL_VERIFYHOST, o.verify_certificate ? 2L : 0L);
 
     // Set both explicitly so that http_proxy / NO_PROXY in the environment
     // cannot override the user's choice.
     if (o.proxy) {
-        curl_easy_setopt(c, CURLOPT_PROXY, proxy_url(o).c_str());
-        curl_easy_setopt(c, CURLOPT_NOPROXY, "");
+        lib->easy_setopt(c, CURLOPT_PROXY, proxy_url(o).c_str());
+        lib->easy_setopt(c, CURLOPT_NOPROXY, "");
         if (o.proxy_auth) {
-            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, o.proxy_user.c_str());
-            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, o.proxy_pass.c_str());
+            lib->easy_setopt(c, CURLOPT_PROXYUSERNAME, o.proxy_user.c_str());
+            lib->easy_setopt(c, CURLOPT_PROXYPASSWORD, o.proxy_pass.c_str());
             // Sent at once: some proxies answer a bare request with 401, not
             // the 407 challenge that negotiation needs.
-            curl_easy_setopt(c, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            lib->easy_setopt(c, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
         }
     } else {
-        curl_easy_setopt(c, CURLOPT_PROXY, "");
-        curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
+        lib->easy_setopt(c, CURLOPT_PROXY, "");
+        lib->easy_setopt(c, CURLOPT_NOPROXY, "*");
     }
 
     // Large bodies go at once instead of waiting for "100 Continue".
-    impl_->headers = curl_slist_append(impl_->headers, "Expect:");
+    headers = lib->slist_append(headers, "Expect:");
     if (o.keepalive) {
-        curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
+        lib->easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
     } else {
-        curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
-        impl_->headers = curl_slist_append(impl_->headers, "Connection: close");
+        lib->easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+        headers = lib->slist_append(headers, "Connection: close");
     }
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, impl_->headers);
+    lib->easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    return c;
+}
+
+WebClient::WebClient(Options options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {
+    impl_->owner = this;
+    impl_->user_agent = myua;
 }
 
 WebClient::~WebClient() {
-    if (impl_->multi) curl_multi_cleanup(impl_->multi);
-    if (impl_->curl) curl_easy_cleanup(impl_->curl);
-    curl_slist_free_all(impl_->headers);
+    if (!impl_->lib) return;
+    if (impl_->multi) impl_->lib->multi_cleanup(impl_->multi);
+    if (impl_->curl) impl_->lib->easy_cleanup(impl_->curl);
+    impl_->lib->slist_free_all(impl_->headers);
 }
 
 std::string WebClient::getpage(const std::string& address, const tenvik1::RequestFields& fields) {
@@ -294,50 +303,52 @@ std::string WebClient::postpage(const std::string& address, const tenvik1::Reque
 std::string WebClient::perform(const std::string& url, const std::string* post_body) {
     err_.clear();
     status_ = 0;
-    CURL* c = impl_->curl;
-    if (!c) {
-        err_ = "The web client could not be started";
-        return {};
-    }
     if (options_.proxy && options_.proxy_host.empty()) {
         err_ = "The proxy is switched on but no proxy host is set";
         return {};
     }
+    CURL* c = impl_->handle(options_);
+    if (!c) {
+        const std::string& reason = curl_load_error();
+        err_ = "The web client could not be started" + (reason.empty() ? std::string() : ": " + reason);
+        return {};
+    }
+    const CurlLibrary& curl = *impl_->lib;
     impl_->body.clear();
     impl_->too_large = false;
     impl_->status_line.clear();
     impl_->errbuf[0] = '\0';
 
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(c, CURLOPT_URL, url.c_str());
     if (post_body) {
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, post_body->c_str());
+        curl.easy_setopt(c, CURLOPT_POST, 1L);
+        curl.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
+        curl.easy_setopt(c, CURLOPT_POSTFIELDS, post_body->c_str());
     } else {
-        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+        curl.easy_setopt(c, CURLOPT_HTTPGET, 1L);
     }
 
     CURLcode rc = impl_->transfer();
     long code = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    curl.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
     status_ = code;
     std::string body = std::move(impl_->body);
     impl_->body.clear();
-    if (post_body) curl_easy_setopt(c, CURLOPT_POSTFIELDS, nullptr);
+    if (post_body) curl.easy_setopt(c, CURLOPT_POSTFIELDS, nullptr);
 
     if (rc != CURLE_OK) {
         long connect_code = 0;
-        curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &connect_code);
+        curl.easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &connect_code);
         long os_errno = 0;
-        curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &os_errno);
+        curl.easy_getinfo(c, CURLINFO_OS_ERRNO, &os_errno);
         // A reused connection reports no connect time but does reach the
         // point where the request goes out.
         curl_off_t connect_time = 0, pretransfer_time = 0;
-        curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connect_time);
-        curl_easy_getinfo(c, CURLINFO_PRETRANSFER_TIME_T, &pretransfer_time);
+        curl.easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connect_time);
+        curl.easy_getinfo(c, CURLINFO_PRETRANSFER_TIME_T, &pretransfer_time);
         const bool connected = connect_time > 0 || pretransfer_time > 0;
 
-        auto target = options_.proxy ? url_parts(proxy_url(options_)) : url_parts(url);
+        auto target = options_.proxy ? url_parts(curl, proxy_url(options_)) : url_parts(curl, url);
         std::string where = (options_.proxy ? "the proxy " : "") + target.host + " port " + target.port;
 
         if (connect_code == 401 || connect_code == 407) {
@@ -368,7 +379,7 @@ std::string WebClient::perform(const std::string& url, const std::string* post_b
         } else if (impl_->errbuf[0]) {
             err_ = impl_->errbuf;
         } else {
-            err_ = curl_easy_strerror(rc);
+            err_ = curl.easy_strerror(rc);
         }
         return {};
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The web client: synchronous HTTP(S) over one reused libcurl handle, with
 // the proxy, certificate and keep-alive choices of the settings, bounded
-// waits, and a session cookie held in memory only.
+// waits, and a session cookie held in memory only. The handle is made at the
+// first transfer.
 
 #include <chrono>
 #include <functional>
@@ -68,7 +69,8 @@ Options options_from_settings(const tenvik1::SettingsTable& settings);
 // makewc: a web client that follows the settings.
 std::shared_ptr<WebClient> makewc(const tenvik1::SettingsTable& settings);
 
-// curl_global_init once, before any thread starts.
+// Loads and sets libcurl up now rather than at the first transfer, for a
+// process that starts threads of its own (a service in the same process).
 void global_init();
 
 }  // namespace webclient2
