@@ -28,6 +28,9 @@ public:
     bool OnInit() override { return true; }
 };
 
+// The language of the texts in the sources.
+constexpr const char* SOURCE_LANGUAGE = "en";
+
 std::unique_ptr<wxLocale>& current_locale() {
     static std::unique_ptr<wxLocale> locale;
     return locale;
@@ -43,6 +46,12 @@ void install_translator() {
 bool setup_language(const std::string& lang, const std::filesystem::path& program_dir) {
     const auto entry = LANGUAGES().find(lang);
     if (entry == LANGUAGES().end()) return false;
+    // The sources' own language: no catalogue to load, and a toolkit locale
+    // would only cost start-up time, as nothing shown depends on it.
+    if (entry->second == SOURCE_LANGUAGE) {
+        reset_language();
+        return true;
+    }
     const wxLanguageInfo* info = wxLocale::FindLanguageInfo(to_wx(entry->second));
     if (info == nullptr) return false;
 
