@@ -1,7 +1,6 @@
 #pragma once
 // The embedded icons as wx images for the toolbar, the windows and the tray.
-// Each call decodes the PNG data afresh and adds the PNG image handler if
-// start-up has not.
+// Decoding adds the PNG image handler if start-up has not.
 
 #include <string_view>
 
@@ -16,7 +15,8 @@ namespace pandrel {
 wxBitmap getBitmap(std::string_view name);
 
 // The toolbar icon at 36 x 36 and 72 x 72, so that high-DPI screens get the
-// finer drawing; an empty bundle (IsOk() false) for an unknown name.
+// finer drawing, which is decoded when first asked for; an empty bundle
+// (IsOk() false) for an unknown name.
 wxBitmapBundle getBitmapBundle(std::string_view name);
 
 }  // namespace pandrel

@@ -100,13 +100,19 @@ TEST(IconBitmaps, ToolbarIconsStandOutOnLightAndDarkThemes) {
     }
 }
 
+// The windows get every size up to 128 px; the larger ones only when asked.
 TEST(IconBitmaps, ProgramIconsComeInEverySize) {
-    const wxIconBundle icons = tenvik1::program_icon_bundle();
-    ASSERT_EQ(icons.GetIconCount(), pandrel::program_icon_sizes().size());
-    for (const int size : pandrel::program_icon_sizes()) {
-        const wxIcon icon = icons.GetIcon(wxSize(size, size), wxIconBundle::FALLBACK_NONE);
-        ASSERT_TRUE(icon.IsOk()) << size;
-        EXPECT_EQ(icon.GetSize(), wxSize(size, size));
+    for (const int largest : {tenvik1::WINDOW_ICON_LARGEST, 256}) {
+        const wxIconBundle icons = tenvik1::program_icon_bundle(largest);
+        std::size_t expected = 0;
+        for (const int size : pandrel::program_icon_sizes()) {
+            const wxIcon icon = icons.GetIcon(wxSize(size, size), wxIconBundle::FALLBACK_NONE);
+            EXPECT_EQ(icon.IsOk(), size <= largest) << size << " of at most " << largest;
+            if (size > largest) continue;
+            ++expected;
+            EXPECT_EQ(icon.GetSize(), wxSize(size, size));
+        }
+        EXPECT_EQ(icons.GetIconCount(), expected) << largest;
     }
 }
 
