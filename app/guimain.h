@@ -298,6 +298,8 @@ private:
     // Title shown for the sign-in state, also as the tray tooltip.
     void show_title();
     void enable_sign_in_commands();
+    // The add box, Import and the group buttons, which need the service.
+    void disable_service_controls();
     // Set while a sign-in runs without messages.
     bool quiet_sign_in_ = false;
     // The cell whose editor is open and the record its row held then: a

@@ -141,11 +141,15 @@ void guimain::get_offline() {
     Online = false;
     show_title();
     enable_sign_in_commands();
+    disable_service_controls();
+    populatedata_items();
+    populatedata_groups();
+}
+
+void guimain::disable_service_controls() {
     for (wxWindow* control : std::initializer_list<wxWindow*>{text_addnew, button_addnew, button_import,
                                                               button_addgrp, button_savegrp, button_cancelgrp})
         control->Disable();
-    populatedata_items();
-    populatedata_groups();
 }
 
 void guimain::get_online() {

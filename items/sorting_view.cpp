@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include <wx/control.h>
 #include <wx/dataobj.h>
@@ -29,6 +30,35 @@ constexpr int MARKER_UNIT = 3;
 // How far a pressed pointer moves before it drags, where the system has no
 // figure.
 constexpr int DRAG_REACH = 4;
+
+// The size of a title in the DC's font. Measuring text costs about as much
+// as drawing it and the strip is drawn at every scroll, so the sizes are kept
+// by font and text; a few dozen titles at most.
+wxSize title_extent(const wxDC& dc, const wxString& title) {
+    static std::map<wxString, wxSize> extents;
+    const wxString key = dc.GetFont().GetNativeFontInfoDesc() + '\n' + title;
+    auto found = extents.find(key);
+    if (found == extents.end()) found = extents.emplace(key, dc.GetTextExtent(title)).first;
+    return found->second;
+}
+
+// The title cut to `width` with an ellipsis; Ellipsize measures it letter
+// by letter, and most titles fit whole.
+wxString fitted_title(const wxString& label, const wxDC& dc, int width) {
+    if (title_extent(dc, label).x <= width) return label;
+    return wxControl::Ellipsize(label, dc, wxELLIPSIZE_END, std::max(width, 0));
+}
+
+// Where text of `size` starts in `room` for the grid's label alignment.
+wxPoint aligned_origin(const wxRect& room, const wxSize& size, int horizontal, int vertical) {
+    const int x = (horizontal & wxALIGN_RIGHT)               ? room.GetRight() + 1 - size.x
+                  : (horizontal & wxALIGN_CENTRE_HORIZONTAL) ? room.x + (room.width - size.x) / 2
+                                                             : room.x;
+    const int y = (vertical & wxALIGN_BOTTOM)               ? room.GetBottom() + 1 - size.y
+                  : (vertical & wxALIGN_CENTRE_VERTICAL) ? room.y + (room.height - size.y) / 2
+                                                         : room.y;
+    return {x, y};
+}
 
 // The horizontal scroll offset in pixels.
 int scrolled_x(const wxGrid& grid) {
@@ -170,20 +200,20 @@ void guimain::oncolumnpaint(wxPaintEvent&) {
         dc.SetFont(is_marked ? bold : normal);
         const wxString label = grid_1->GetColLabelValue(col);
         wxRect room = rect.Deflate(padding, 0);
-        wxString title = wxControl::Ellipsize(label, dc, wxELLIPSIZE_END, std::max(room.width, 0));
+        wxString title = fitted_title(label, dc, room.width);
+        wxSize size = title_extent(dc, title);
         if (is_marked) {
             // In a narrow column the title moves right of the marker rather
             // than over it.
             const int marker_right = rect.x + inset + 2 * unit + padding;
-            const int text_left =
-                horizontal == wxALIGN_LEFT ? room.x : room.x + (room.width - dc.GetTextExtent(title).x) / 2;
-            if (text_left < marker_right) {
+            if (aligned_origin(room, size, horizontal, vertical).x < marker_right) {
                 room.SetLeft(marker_right);
-                title = wxControl::Ellipsize(label, dc, wxELLIPSIZE_END, std::max(room.width, 0));
+                title = fitted_title(label, dc, room.width);
+                size = title_extent(dc, title);
             }
         }
         wxDCClipper clip(dc, rect);
-        dc.DrawLabel(title, room, horizontal | vertical);
+        dc.DrawText(title, aligned_origin(room, size, horizontal, vertical));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <random>
 #include <string>
 
@@ -14,11 +15,15 @@
 namespace webclient2 {
 namespace {
 
+// The system's random source first: the first use of OpenSSL's generator
+// sets it up, which would cost every start-up about a millisecond.
 std::uint32_t random_31_bits() {
     std::uint32_t value = 0;
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value) != 1) {
+    try {
         std::random_device device;
         value = device();
+    } catch (const std::exception&) {
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value) != 1) value = 0;
     }
     return value & 0x7FFFFFFFu;
 }
