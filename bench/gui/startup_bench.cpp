@@ -1,6 +1,9 @@
 // Start-up of the program against a bare wx frame with an empty grid, both
 // timed from the spawn of the process to its first idle event, in pairs in
 // the same run. The program starts offline with a settings file present.
+// `ratio` is the median of the pairs' ratios: the two runs of a pair share
+// the machine's load of the moment, which drifts over a run of several
+// seconds when others use the machine.
 // Run under Xvfb: xvfb-run -a env GTK_OVERLAY_SCROLLING=0 bench_gui_startup
 
 #include <benchmark/benchmark.h>
@@ -26,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int PAIRS = 15;
+constexpr int PAIRS = 25;
 
 fs::path program_dir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
@@ -85,9 +88,16 @@ void BM_StartupAgainstBareFrame(benchmark::State& state) {
     for (auto _ : state) {
         run_once(bare);  // warms the file cache for both
         run_once(client);
+        // Each goes first in half the pairs, so that neither always runs on
+        // what the other left behind.
         for (int i = 0; i < PAIRS; ++i) {
-            bare_ms.push_back(run_once(bare));
-            client_ms.push_back(run_once(client));
+            if (i % 2 == 0) {
+                bare_ms.push_back(run_once(bare));
+                client_ms.push_back(run_once(client));
+            } else {
+                client_ms.push_back(run_once(client));
+                bare_ms.push_back(run_once(bare));
+            }
         }
     }
     std::error_code ec;
@@ -97,9 +107,12 @@ void BM_StartupAgainstBareFrame(benchmark::State& state) {
         state.SkipWithError("a child did not reach its first idle event");
         return;
     }
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < bare_ms.size(); ++i) ratios.push_back(client_ms[i] / bare_ms[i]);
     state.counters["bare_ms"] = median(bare_ms);
     state.counters["client_ms"] = median(client_ms);
-    state.counters["ratio"] = median(client_ms) / median(bare_ms);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_of_medians"] = median(client_ms) / median(bare_ms);
 }
 BENCHMARK(BM_StartupAgainstBareFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
