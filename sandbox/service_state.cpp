@@ -4,6 +4,7 @@
 #include <charconv>
 #include <random>
 #include <set>
+#include <unordered_map>
 
 #include "items/item_number.h"
 
@@ -281,18 +282,35 @@ Reply ServiceState::groups(Account& a, const Call& call, std::int64_t now) {
 }
 
 Reply ServiceState::update(Account& a, const Call& call, std::int64_t now) {
+    // A request may name many items of a long list: the items are found by
+    // an index, and the deleted ones leave in one pass at the end, as
+    // erasing them one by one would move the rest of the list each time.
+    std::unordered_map<std::int64_t, std::size_t> position_of;
+    position_of.reserve(a.items.size());
+    for (std::size_t i = 0; i < a.items.size(); ++i) position_of.emplace(a.items[i].id, i);
+    std::vector<bool> deleted(a.items.size(), false);
+
     for (const auto& n : field_values(call.fields, "seq")) {
         auto id = whole_number(field(call.fields, "id" + n).value_or(""));
         if (!id) continue;
-        auto item = std::find_if(a.items.begin(), a.items.end(), [&](const Item& i) { return i.id == *id; });
-        if (item == a.items.end()) continue;
+        auto found = position_of.find(*id);
+        if (found == position_of.end() || deleted[found->second]) continue;
         if (field(call.fields, "del" + n) == "on") {
-            a.items.erase(item);
+            deleted[found->second] = true;
             continue;
         }
-        if (auto stage = field(call.fields, "stage" + n)) item->stageid = clean_text(*stage);
-        if (auto pay = field(call.fields, "pay" + n)) item->paymentid = clean_text(*pay);
+        Item& item = a.items[found->second];
+        if (auto stage = field(call.fields, "stage" + n)) item.stageid = clean_text(*stage);
+        if (auto pay = field(call.fields, "pay" + n)) item.paymentid = clean_text(*pay);
     }
+
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < a.items.size(); ++i) {
+        if (deleted[i]) continue;
+        if (kept != i) a.items[kept] = std::move(a.items[i]);
+        ++kept;
+    }
+    a.items.erase(a.items.begin() + static_cast<std::ptrdiff_t>(kept), a.items.end());
     return {200, record_reply(a, now, true, true), {}};
 }
 
