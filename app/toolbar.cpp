@@ -44,6 +44,9 @@ void guimain::_maketoolbar() {
     if (frame_1_toolbar) return;
     // CreateToolBar makes it the window's toolbar.
     frame_1_toolbar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxBORDER_NONE);
+    // Filled while hidden: on a shown window each tool would be laid out and
+    // styled on its own as it arrives. maketoolbar shows it.
+    frame_1_toolbar->Hide();
     frame_1_toolbar->SetToolBitmapSize(wxSize(TOOL_ICON_SIZE, TOOL_ICON_SIZE));
     for (const ToolSpec& tool : TOOLS) {
         if (tool.id == 0) {
