@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -102,7 +103,7 @@ void derive_bids(const std::string& bids, std::string& out) {
     text = text.substr(0, digits);
     while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
     if (text.empty())
-        out.assign("0");
+        out.assign(1, '0');
     else
         out.assign(text);
 }
@@ -132,26 +133,102 @@ std::size_t count_children(const pugi::xml_node& list, std::string_view name) {
     return n;
 }
 
-// True when the NUL-terminated `name` is exactly `known`.
-bool is_name(const char* name, std::string_view known) {
+// The parse buffer ends in this many zero bytes, so that the names and
+// values pugixml leaves in it can be read a word at a time. Texts elsewhere
+// (pugixml's own empty text, a buffer it converted from UTF-16) are read
+// byte by byte.
+constexpr std::size_t PADDING = 16;
+
+class ParseBuffer {
+public:
+    explicit ParseBuffer(std::string_view xml)
+        : data_(new char[xml.size() + PADDING]), size_(xml.size()) {
+        std::memcpy(data_.get(), xml.data(), xml.size());
+        std::memset(data_.get() + xml.size(), 0, PADDING);
+    }
+    char* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    bool holds(const char* text) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(text);
+        const auto begin = reinterpret_cast<std::uintptr_t>(data_.get());
+        return at >= begin && at < begin + size_;
+    }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_;
+};
+
+constexpr bool WORD_READS = std::endian::native == std::endian::little;
+
+std::uint64_t word_at(const char* text) {
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
+// Length of a NUL-terminated text: some 310,000 short values a reply of
+// 10,000 items, where a call to strlen costs more than the search.
+std::size_t text_length(const char* text, const ParseBuffer& buffer) {
+    if (!WORD_READS || !buffer.holds(text)) return std::strlen(text);
+    for (std::size_t n = 0;; n += sizeof(std::uint64_t)) {
+        const std::uint64_t word = word_at(text + n);
+        // High bit set in each zero byte (and maybe in bytes after the first
+        // zero, which the lowest bit ignores).
+        const std::uint64_t zeros = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+        if (zeros != 0) return n + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+    }
+}
+
+// A known field name with its terminating NUL, as two words and a mask.
+struct NameWords {
+    std::uint64_t word[2] = {};
+    std::uint64_t mask[2] = {};
+};
+
+std::array<NameWords, ITEM_FIELD_COUNT> make_name_words() {
+    std::array<NameWords, ITEM_FIELD_COUNT> table{};
+    for (std::size_t f = 0; f < ITEM_FIELD_COUNT; ++f) {
+        const std::string_view name = item_field_names()[f];
+        char bytes[PADDING] = {};
+        char mask[PADDING] = {};
+        std::memcpy(bytes, name.data(), std::min(name.size(), PADDING - 1));
+        std::memset(mask, 0xFF, std::min(name.size() + 1, PADDING));
+        for (int w = 0; w < 2; ++w) {
+            std::memcpy(&table[f].word[w], bytes + 8 * w, 8);
+            std::memcpy(&table[f].mask[w], mask + 8 * w, 8);
+        }
+    }
+    return table;
+}
+
+// True when the NUL-terminated `name` is exactly the name of `field`.
+bool is_name(const char* name, ItemField field, const ParseBuffer& buffer) {
+    const std::string_view known = item_field_name(field);
+    if (WORD_READS && known.size() < PADDING && buffer.holds(name)) {
+        static const std::array<NameWords, ITEM_FIELD_COUNT> words = make_name_words();
+        const NameWords& k = words[static_cast<std::size_t>(field)];
+        return ((word_at(name) & k.mask[0]) == k.word[0]) & ((word_at(name + 8) & k.mask[1]) == k.word[1]);
+    }
     for (std::size_t i = 0; i < known.size(); ++i)
         if (name[i] != known[i]) return false;
     return name[known.size()] == '\0';
 }
 
-ItemTable read_items(const pugi::xml_node& list) {
+ItemTable read_items(const pugi::xml_node& list, const ParseBuffer& buffer) {
     const Labels labels = current_labels();
     ItemTable table;
     const std::size_t count = count_children(list, "item");
     table.reserve(count);
     // One allocation for the reply's records; each record shares the block's
-    // ownership, so a record a window keeps holds its block.
-    const auto block = std::make_shared<ItemRecord[]>(count);
+    // ownership, so a record a window keeps holds its block. A record is made
+    // only when its item is read, while its memory is in the cache anyway.
+    const auto block = std::make_shared<std::vector<ItemRecord>>();
+    block->reserve(count);
     std::array<std::optional<ItemField>, 48> guess{};
-    std::size_t next = 0;
     for (pugi::xml_node node = list.first_child(); node; node = node.next_sibling()) {
         if (!named(node, "item")) continue;
-        ItemPtr item(block, &block[next++]);
+        ItemPtr item(block, &block->emplace_back());
         // Replies give every item its attributes in the same order, so the
         // slot of the previous item's attribute at the same place is tried
         // before the name is looked up.
@@ -159,18 +236,20 @@ ItemTable read_items(const pugi::xml_node& list) {
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), ++position) {
             const char* name = a.name();
             std::optional<ItemField> field;
-            if (position < guess.size() && guess[position] && is_name(name, item_field_name(*guess[position])))
+            if (position < guess.size() && guess[position] && is_name(name, *guess[position], buffer))
                 field = guess[position];
             else if ((field = item_field_from_name(name)) && position < guess.size())
                 guess[position] = field;
             if (field) {
                 // append is the cheaper call on an empty string; a repeated
                 // attribute replaces the earlier value.
+                const char* value = a.value();
+                const std::size_t length = text_length(value, buffer);
                 std::string& slot = item->ref(*field);
                 if (slot.empty())
-                    slot.append(a.value());
+                    slot.append(value, length);
                 else
-                    slot.assign(a.value());
+                    slot.assign(value, length);
             } else
                 item->set(std::string_view(name), a.value());
         }
@@ -252,17 +331,16 @@ ParseResult _parsedata(std::string_view xml, SettingsTable& settings, const Item
 
     if (!xml.empty()) {
         // Parsed in place in a private copy; the tree points into it.
-        std::unique_ptr<char[]> buffer(new char[xml.size()]);
-        std::memcpy(buffer.get(), xml.data(), xml.size());
+        const ParseBuffer buffer(xml);
         pugi::xml_document doc;
         const pugi::xml_parse_result parsed =
-            doc.load_buffer_inplace(buffer.get(), xml.size(), pugi::parse_default, pugi::encoding_auto);
+            doc.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_auto);
         const pugi::xml_node root = doc.document_element();
         if (parsed && root) {
             result.ok = true;
             if (const pugi::xml_node list = root.child("settings"); list && policy == SettingsPolicy::apply)
                 apply_settings(list, settings);
-            if (const pugi::xml_node list = root.child("items")) result.items = read_items(list);
+            if (const pugi::xml_node list = root.child("items")) result.items = read_items(list, buffer);
             if (const pugi::xml_node list = root.child("groups")) result.groups = read_groups(list);
         }
     }

@@ -137,6 +137,34 @@ TEST_F(RecordParser, AttributesInAnyOrderAndRepeatedOnesKeepTheLast) {
     EXPECT_EQ(c.get("odd"), "x");
 }
 
+// Names are matched whole against the field the same position held in the
+// previous item, in the parser's own buffer and in one pugixml converted.
+TEST_F(RecordParser, NamesThatOnlyStartLikeAFieldAreNotThatField) {
+    const std::string xml = R"(<tenvik><items>
+        <item id="1" mybid="5" title="A camera with a rather long title &amp; a lens" shipping="x"/>
+        <item i="9" mybid0="6" title="B" ship="2"/>
+        </items></tenvik>)";
+    std::u16string utf16 = u"\uFEFF";
+    for (const char c : xml) utf16 += static_cast<char16_t>(c);
+    const std::string utf16_bytes(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2);
+
+    for (const std::string& text : {xml, utf16_bytes}) {
+        auto result = parse(text);
+        ASSERT_EQ(result.items.size(), 2u);
+        const auto& a = *result.items[0];
+        const auto& b = *result.items[1];
+        EXPECT_EQ(a.get(F::mybid), "5");
+        EXPECT_EQ(a.get(F::title), "A camera with a rather long title & a lens");
+        EXPECT_EQ(a.get(F::ship), "");
+        EXPECT_EQ(a.get("shipping"), "x");
+        EXPECT_EQ(b.get(F::id), "");
+        EXPECT_EQ(b.get("i"), "9");
+        EXPECT_EQ(b.get(F::mybid), "");
+        EXPECT_EQ(b.get(F::mybid0), "6");
+        EXPECT_EQ(b.get(F::ship), "2");
+    }
+}
+
 TEST_F(RecordParser, EndTimesAlwaysHoldWholeNumbers) {
     const struct {
         const char* given;
