@@ -2,12 +2,15 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "core_tables.h"
 #include "password.h"
@@ -123,7 +126,9 @@ void apply_settings(const pugi::xml_node& list, SettingsTable& settings) {
 }
 
 bool named(const pugi::xml_node& node, std::string_view name) {
-    return node.type() == pugi::node_element && std::string_view(node.name()) == name;
+    if (node.type() != pugi::node_element) return false;
+    const char* own = node.name();
+    return std::strncmp(own, name.data(), name.size()) == 0 && own[name.size()] == '\0';
 }
 
 std::size_t count_children(const pugi::xml_node& list, std::string_view name) {
@@ -208,54 +213,120 @@ bool is_name(const char* name, ItemField field, const ParseBuffer& buffer) {
     if (WORD_READS && known.size() < PADDING && buffer.holds(name)) {
         static const std::array<NameWords, ITEM_FIELD_COUNT> words = make_name_words();
         const NameWords& k = words[static_cast<std::size_t>(field)];
-        return ((word_at(name) & k.mask[0]) == k.word[0]) & ((word_at(name + 8) & k.mask[1]) == k.word[1]);
+        return (((word_at(name) & k.mask[0]) ^ k.word[0]) | ((word_at(name + 8) & k.mask[1]) ^ k.word[1])) == 0;
     }
     for (std::size_t i = 0; i < known.size(); ++i)
         if (name[i] != known[i]) return false;
     return name[known.size()] == '\0';
 }
 
+// Walking pugixml's tree costs more than its parse (the tree is several times
+// the reply's size), and a long reply's records take as long to drop: both
+// are done in slices on up to four threads.
+constexpr std::size_t ITEMS_PER_THREAD = 2000;
+constexpr std::size_t MAX_THREADS = 4;
+
+std::size_t reading_threads(std::size_t items) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(items / ITEMS_PER_THREAD, 1, std::min(cores, MAX_THREADS));
+}
+
+// Calls work(begin, end) for slices that cover [0, count), the first on this
+// thread; where no thread can be started, this thread does its slice too.
+template <typename Work>
+void in_slices(std::size_t count, const Work& work) noexcept {
+    const std::size_t threads = reading_threads(count);
+    const std::size_t slice = (count + threads - 1) / threads;
+    std::vector<std::jthread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        const std::size_t begin = std::min(t * slice, count);
+        const std::size_t end = std::min(begin + slice, count);
+        try {
+            helpers.emplace_back(work, begin, end);
+        } catch (...) {
+            work(begin, end);
+        }
+    }
+    work(0, std::min(slice, count));
+}
+
+// The records of one reply in one allocation. Each record is made by the
+// thread that reads its item, so that its memory is written while in that
+// core's cache.
+class RecordBlock {
+public:
+    explicit RecordBlock(std::size_t count) : records_(std::allocator<ItemRecord>().allocate(count)), count_(count) {}
+    ~RecordBlock() {
+        in_slices(count_, [this](std::size_t begin, std::size_t end) { std::destroy(records_ + begin, records_ + end); });
+        std::allocator<ItemRecord>().deallocate(records_, count_);
+    }
+    RecordBlock(const RecordBlock&) = delete;
+    RecordBlock& operator=(const RecordBlock&) = delete;
+
+    // Every record of [begin, end) must be made before the block goes.
+    void make(std::size_t begin, std::size_t end) noexcept {
+        for (std::size_t i = begin; i < end; ++i) std::construct_at(records_ + i);
+    }
+    ItemRecord& operator[](std::size_t i) { return records_[i]; }
+
+private:
+    ItemRecord* records_;
+    std::size_t count_;
+};
+
+// Replies give every item its attributes in the same order, so the slot of
+// the previous item's attribute at the same place is tried before the name
+// is looked up.
+using SlotGuess = std::array<std::optional<ItemField>, 48>;
+
+void read_item(const pugi::xml_node& node, ItemRecord& item, SlotGuess& guess, const ParseBuffer& buffer) {
+    std::size_t position = 0;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), ++position) {
+        const char* name = a.name();
+        std::optional<ItemField> field;
+        if (position < guess.size() && guess[position] && is_name(name, *guess[position], buffer))
+            field = guess[position];
+        else if ((field = item_field_from_name(name)) && position < guess.size())
+            guess[position] = field;
+        if (!field) {
+            item.set(std::string_view(name), a.value());
+            continue;
+        }
+        // append is the cheaper call on an empty string; a repeated
+        // attribute replaces the earlier value.
+        const char* value = a.value();
+        std::string& slot = item.ref(*field);
+        if (*value == '\0')
+            slot.clear();
+        else if (slot.empty())
+            slot.append(value, text_length(value, buffer));
+        else
+            slot.assign(value, text_length(value, buffer));
+    }
+}
+
 ItemTable read_items(const pugi::xml_node& list, const ParseBuffer& buffer) {
     const Labels labels = current_labels();
-    ItemTable table;
-    const std::size_t count = count_children(list, "item");
-    table.reserve(count);
-    // One allocation for the reply's records; each record shares the block's
-    // ownership, so a record a window keeps holds its block. A record is made
-    // only when its item is read, while its memory is in the cache anyway.
-    const auto block = std::make_shared<std::vector<ItemRecord>>();
-    block->reserve(count);
-    std::array<std::optional<ItemField>, 48> guess{};
-    for (pugi::xml_node node = list.first_child(); node; node = node.next_sibling()) {
-        if (!named(node, "item")) continue;
-        ItemPtr item(block, &block->emplace_back());
-        // Replies give every item its attributes in the same order, so the
-        // slot of the previous item's attribute at the same place is tried
-        // before the name is looked up.
-        std::size_t position = 0;
-        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), ++position) {
-            const char* name = a.name();
-            std::optional<ItemField> field;
-            if (position < guess.size() && guess[position] && is_name(name, *guess[position], buffer))
-                field = guess[position];
-            else if ((field = item_field_from_name(name)) && position < guess.size())
-                guess[position] = field;
-            if (field) {
-                // append is the cheaper call on an empty string; a repeated
-                // attribute replaces the earlier value.
-                const char* value = a.value();
-                const std::size_t length = text_length(value, buffer);
-                std::string& slot = item->ref(*field);
-                if (slot.empty())
-                    slot.append(value, length);
-                else
-                    slot.assign(value, length);
-            } else
-                item->set(std::string_view(name), a.value());
+    std::vector<pugi::xml_node> nodes;
+    for (pugi::xml_node node = list.first_child(); node; node = node.next_sibling())
+        if (named(node, "item")) nodes.push_back(node);
+
+    // Each record shares the block's ownership, so a record a window keeps
+    // holds its block.
+    const auto block = std::make_shared<RecordBlock>(nodes.size());
+    const auto read_slice = [&](std::size_t begin, std::size_t end) {
+        block->make(begin, end);
+        SlotGuess guess{};
+        for (std::size_t i = begin; i < end; ++i) {
+            read_item(nodes[i], (*block)[i], guess, buffer);
+            derive((*block)[i], labels);
         }
-        derive(*item, labels);
-        table.push_back(std::move(item));
-    }
+    };
+    in_slices(nodes.size(), read_slice);
+
+    ItemTable table;
+    table.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) table.emplace_back(block, &(*block)[i]);
     return table;
 }
 

@@ -165,6 +165,31 @@ TEST_F(RecordParser, NamesThatOnlyStartLikeAFieldAreNotThatField) {
     }
 }
 
+// A long reply is read in slices; every record must still be its own item's,
+// in the document's order, whatever order each item gives its attributes.
+TEST_F(RecordParser, ALongReplyKeepsEveryItemInItsPlace) {
+    constexpr int COUNT = 9001;
+    std::string xml = "<tenvik><items>";
+    for (int i = 0; i < COUNT; ++i) {
+        const std::string n = std::to_string(i);
+        xml += i % 3 == 0 ? "<item id=\"" + n + "\" title=\"Item " + n + " with a title past the short form\" bids=\"" + n + "\"/>"
+                          : "<item bids=\"" + n + "\" id=\"" + n + "\" extra=\"" + n + "\" title=\"Item " + n + "\"/>";
+        if (i % 1000 == 0) xml += "<note/>";
+    }
+    xml += "</items></tenvik>";
+
+    const auto result = parse(xml);
+    ASSERT_EQ(result.items.size(), static_cast<std::size_t>(COUNT));
+    for (int i = 0; i < COUNT; ++i) {
+        const std::string n = std::to_string(i);
+        const ItemRecord& item = *result.items[i];
+        ASSERT_EQ(item.get(F::id), n);
+        ASSERT_EQ(item.get(F::bids0), n);
+        ASSERT_EQ(item.get(F::title), i % 3 == 0 ? "Item " + n + " with a title past the short form" : "Item " + n);
+        ASSERT_EQ(item.get("extra"), i % 3 == 0 ? "" : n);
+    }
+}
+
 TEST_F(RecordParser, EndTimesAlwaysHoldWholeNumbers) {
     const struct {
         const char* given;
