@@ -97,6 +97,10 @@ void hand_tables_to_core() {
 guimain* open_main_window(const std::filesystem::path& program_dir) {
     load_settings();
     setup_language(process().settings.get("lang"), program_dir);
+    return show_main_window();
+}
+
+guimain* show_main_window() {
     init_image_handlers();
     hand_tables_to_core();
 

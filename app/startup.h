@@ -37,5 +37,7 @@ void hand_tables_to_core();
 // Steps 6 to 11 of start: settings, language, image handlers, tables, and the
 // main window made, shown as the top window and started. Needs a running wx.
 guimain* open_main_window(const std::filesystem::path& program_dir);
+// Steps 8 to 11 alone, over the settings the process state holds already.
+guimain* show_main_window();
 
 }  // namespace pandrel

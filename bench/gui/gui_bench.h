@@ -30,12 +30,7 @@ inline guimain* open_offline_main_window(const std::function<void(tenvik1::Setti
     reset_process_state();
     process().settings.set("autologin", "0");
     if (prepare) prepare(process().settings);
-    init_image_handlers();
-    hand_tables_to_core();
-    auto* window = new guimain(nullptr, wxID_ANY, wxEmptyString);
-    wxTheApp->SetTopWindow(window);
-    window->Show();
-    window->start();
+    guimain* window = show_main_window();
     pump(50);
     return window;
 }
