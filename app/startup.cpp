@@ -72,6 +72,10 @@ bool setup_language(const std::string& lang, const std::filesystem::path& progra
     translations->SetLanguage(static_cast<wxLanguage>(info->Language));
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
         wxString::FromUTF8((program_dir / "locale").string()));
+    // The toolkit's own texts (stock buttons, its generic dialogs), where the
+    // system has its catalogue; the program's catalogue, loaded last, is
+    // searched first.
+    translations->AddStdCatalog();
     translations->AddCatalog("tenvik");
     current_locale() = std::move(locale);
     return true;

@@ -97,6 +97,7 @@ struct LanguageCase {
     const char* items_tab;
     const char* file_menu;
     const char* help_question;  // a message box
+    const char* stock_cancel;   // a text of the toolkit's own catalogue
 };
 
 // The access keys of one menu, lower-cased; "&&" stands for a plain "&".
@@ -167,6 +168,8 @@ TEST_P(StartupLanguage, ShowsTheCatalogueOfTheChosenLanguage) {
     // The title's format stays English in every language.
     EXPECT_EQ(to_utf8(window->GetTitle()), "Pandrel (Offline) - ");
     wxTEST_DIALOG(window->go_online_ebayhelp(), pandrel::test::ExpectText(c.help_question, wxID_CANCEL));
+    // The toolkit's own texts follow the language too.
+    EXPECT_EQ(to_utf8(wxGetStockLabel(wxID_CANCEL)), c.stock_cancel);
     EXPECT_TRUE(pandrel::test::opened_addresses().empty());
 
     // Amounts keep their decimal point in every language.
@@ -178,10 +181,10 @@ TEST_P(StartupLanguage, ShowsTheCatalogueOfTheChosenLanguage) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, StartupLanguage,
     ::testing::Values(LanguageCase{"German", "Gruppenname", "Restzeit", "Artikel", "&Datei",
-                                   "Klicken Sie auf OK, um die eBay Online-Hilfe zu öffnen"},
-                      LanguageCase{"English", "Group name", "Time Left", "Items", "&File", HELP_QUESTION},
-                      LanguageCase{"Klingon", "Group name", "Time Left", "Items", "&File", HELP_QUESTION},
-                      LanguageCase{"german", "Group name", "Time Left", "Items", "&File", HELP_QUESTION}),
+                                   "Klicken Sie auf OK, um die eBay Online-Hilfe zu öffnen", "Ab&brechen"},
+                      LanguageCase{"English", "Group name", "Time Left", "Items", "&File", HELP_QUESTION, "&Cancel"},
+                      LanguageCase{"Klingon", "Group name", "Time Left", "Items", "&File", HELP_QUESTION, "&Cancel"},
+                      LanguageCase{"german", "Group name", "Time Left", "Items", "&File", HELP_QUESTION, "&Cancel"}),
     [](const ::testing::TestParamInfo<LanguageCase>& info) {
         return std::string(info.param.lang) + (info.index == 3 ? "LowerCase" : "");
     });
