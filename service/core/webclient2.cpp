@@ -286,6 +286,10 @@ WebClient::~WebClient() {
     impl_->lib->slist_free_all(impl_->headers);
 }
 
+void WebClient::forget_session() {
+    if (impl_->curl) impl_->lib->easy_setopt(impl_->curl, CURLOPT_COOKIELIST, "ALL");
+}
+
 std::string WebClient::getpage(const std::string& address, const tenvik1::RequestFields& fields) {
     std::string url = address;
     if (!fields.empty()) {

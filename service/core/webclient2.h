@@ -50,6 +50,8 @@ public:
     // HTTP status of the last reply; 0 when none arrived.
     long status() const { return status_; }
     const Options& options() const { return options_; }
+    // Drops the session cookie (and any other cookie), as after a logout.
+    void forget_session();
 
     // Called repeatedly while a transfer runs (the windows use it to repaint).
     // It must not start another request on this client.
