@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -230,8 +231,6 @@ CURL* WebClient::Impl::handle(const Options& o) {
     lib->easy_setopt(c, CURLOPT_USERAGENT, user_agent.c_str());
     // The session cookie lives in this handle only: the engine is on, no jar.
     lib->easy_setopt(c, CURLOPT_COOKIEFILE, "");
-    lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connect_timeout.count()));
-    lib->easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(o.total_timeout.count()));
     lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     lib->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     lib->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
@@ -290,21 +289,37 @@ void WebClient::forget_session() {
     if (impl_->curl) impl_->lib->easy_setopt(impl_->curl, CURLOPT_COOKIELIST, "ALL");
 }
 
-std::string WebClient::getpage(const std::string& address, const tenvik1::RequestFields& fields) {
+namespace {
+
+std::string with_query(const std::string& address, const tenvik1::RequestFields& fields) {
     std::string url = address;
     if (!fields.empty()) {
         url += address.find('?') == std::string::npos ? '?' : '&';
         url += fields.encode();
     }
-    return perform(url, nullptr);
+    return url;
+}
+
+}  // namespace
+
+std::string WebClient::getpage(const std::string& address, const tenvik1::RequestFields& fields) {
+    return perform(with_query(address, fields), nullptr, options_.connect_timeout, options_.total_timeout);
+}
+
+std::string WebClient::getpage(const std::string& address, const tenvik1::RequestFields& fields,
+                               std::chrono::milliseconds timeout) {
+    // libcurl reads 0 as "no limit"; the shortest wait it can keep is 1 ms.
+    timeout = std::max(timeout, std::chrono::milliseconds(1));
+    return perform(with_query(address, fields), nullptr, std::min(options_.connect_timeout, timeout), timeout);
 }
 
 std::string WebClient::postpage(const std::string& address, const tenvik1::RequestFields& fields) {
     std::string body = fields.encode();
-    return perform(address, &body);
+    return perform(address, &body, options_.connect_timeout, options_.total_timeout);
 }
 
-std::string WebClient::perform(const std::string& url, const std::string* post_body) {
+std::string WebClient::perform(const std::string& url, const std::string* post_body,
+                               std::chrono::milliseconds connect_timeout, std::chrono::milliseconds total_timeout) {
     err_.clear();
     status_ = 0;
     if (options_.proxy && options_.proxy_host.empty()) {
@@ -324,6 +339,8 @@ std::string WebClient::perform(const std::string& url, const std::string* post_b
     impl_->errbuf[0] = '\0';
 
     curl.easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect_timeout.count()));
+    curl.easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(total_timeout.count()));
     if (post_body) {
         curl.easy_setopt(c, CURLOPT_POST, 1L);
         curl.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
@@ -367,9 +384,8 @@ std::string WebClient::perform(const std::string& url, const std::string* post_b
             err_ = "Could not connect to " + where + ": " +
                    (os_errno ? std::string(std::strerror(static_cast<int>(os_errno))) : std::string(impl_->errbuf));
         } else if (rc == CURLE_OPERATION_TIMEDOUT) {
-            err_ = connected ? "Timed out after " + seconds_text(options_.total_timeout)
-                             : "Could not connect to " + where + ": Timed out after " +
-                                   seconds_text(options_.connect_timeout);
+            err_ = connected ? "Timed out after " + seconds_text(total_timeout)
+                             : "Could not connect to " + where + ": Timed out after " + seconds_text(connect_timeout);
         } else if (rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY) {
             err_ = std::string(rc == CURLE_COULDNT_RESOLVE_PROXY ? "Could not resolve the proxy host: "
                                                                  : "Could not resolve host: ") +

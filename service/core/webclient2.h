@@ -43,6 +43,11 @@ public:
     // is empty or not a well-formed XML document.
     std::string getpage(const std::string& address, const tenvik1::RequestFields& fields = {});
     std::string postpage(const std::string& address, const tenvik1::RequestFields& fields);
+    // The same with a total timeout of its own for this one request (for a
+    // request that must not hold the user up); the connect timeout is capped
+    // to it too. The next request has the options' timeouts again.
+    std::string getpage(const std::string& address, const tenvik1::RequestFields& fields,
+                        std::chrono::milliseconds timeout);
 
     // One line a user can act on; empty after a success. Never holds a
     // password.
@@ -59,7 +64,8 @@ public:
 
 private:
     struct Impl;
-    std::string perform(const std::string& url, const std::string* post_body);
+    std::string perform(const std::string& url, const std::string* post_body, std::chrono::milliseconds connect_timeout,
+                        std::chrono::milliseconds total_timeout);
     std::unique_ptr<Impl> impl_;
     Options options_;
     std::string err_;

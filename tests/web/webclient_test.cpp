@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <strings.h>
 #include <thread>
+#include <vector>
 
 #include "web_support.h"
 
@@ -109,6 +110,45 @@ TEST_F(WebClientTest, DelayedReplyArrivesWhileTheProgressHookRuns) {
     sandbox->inject_fault(Fault::delay, 1, milliseconds(300));
     EXPECT_FALSE(pandrel::send(*wc, pandrel::test_request()).empty()) << wc->err();
     EXPECT_GT(calls.load(), 1);
+}
+
+TEST_F(WebClientTest, ARequestTimeoutHoldsForThatRequestOnly) {
+    sandbox->inject_fault(Fault::stall);
+    EXPECT_EQ(wc->getpage(tenvik1::links("test"), {}, milliseconds(300)), "");
+    EXPECT_EQ(wc->err(), "Timed out after 0.3 seconds");
+    // The next request waits as long as the options say.
+    sandbox->inject_fault(Fault::delay, 1, milliseconds(600));
+    EXPECT_FALSE(wc->getpage(tenvik1::links("test")).empty()) << wc->err();
+}
+
+TEST(WebClientPeers, ARequestTimeoutCapsTheConnectTimeout) {
+    // A listen queue of one that is already full: the next handshake is
+    // never completed, so the connection attempt itself has to time out.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 0), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    const int port = ntohs(addr.sin_port);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(f, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        fillers.push_back(f);
+    }
+    std::this_thread::sleep_for(milliseconds(50));
+
+    auto options = fast_options();
+    options.connect_timeout = milliseconds(10000);
+    options.total_timeout = milliseconds(20000);
+    webclient2::WebClient client(options);
+    EXPECT_EQ(client.getpage("http://127.0.0.1:" + std::to_string(port) + "/client/test", {}, milliseconds(300)), "");
+    EXPECT_EQ(client.err(), "Could not connect to 127.0.0.1 port " + std::to_string(port) + ": Timed out after 0.3 seconds");
+    for (int f : fillers) ::close(f);
+    ::close(fd);
 }
 
 TEST(WebClientPeers, ConnectionRefusedNamesHostAndPort) {
