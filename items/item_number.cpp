@@ -1,5 +1,7 @@
 #include "item_number.h"
 
+#include <algorithm>
+
 namespace pandrel {
 
 namespace {
@@ -16,11 +18,26 @@ std::optional<std::string> digits_after(std::string_view text, std::string_view 
     return digits;
 }
 
+// Today's item pages end their path in the number, with the title, a hash and
+// tracking parameters around it that hold digits of their own.
+std::optional<std::string> item_page_number(std::string_view text) {
+    const std::string_view path = text.substr(0, text.find_first_of("?#"));
+    constexpr std::string_view ITM = "/itm/";
+    const auto at = path.find(ITM);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view rest = path.substr(at + ITM.size());
+    const auto slash = rest.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+    if (last.size() < 6 || last.size() > 19 || !std::all_of(last.begin(), last.end(), is_digit)) return std::nullopt;
+    return std::string(last);
+}
+
 }  // namespace
 
 std::optional<std::string> extract_item_number(std::string_view text) {
     if (auto n = digits_after(text, "item=")) return n;
     if (auto n = digits_after(text, "QQitemZ")) return n;
+    if (auto n = item_page_number(text)) return n;
     std::string digits;
     for (char c : text)
         if (is_digit(c)) digits += c;

@@ -30,6 +30,9 @@ TEST(AddLookup, FindsTheNumberAndWhetherItIsTracked) {
         {"110000000999", "110000000999", false},
         {"https://www.ebay.com/itm/?item=110000000101&rd=1", "110000000101", true},
         {"W0QQitemZ110000000101QQcmd", "110000000101", true},
+        {"?item=110000000101&previtem=110000000999", "110000000101", true},  // the first marker
+        {"QQitemZ110000000999QQitemZ110000000101", "110000000999", false},
+        {"https://www.ebay.co.uk/itm/Leica-M6-35mm/110000000101?hash=item19a4f1b2c3:g:abc", "110000000101", true},
         {" 110000000101", "110000000101", true},  // not digits only, so extracted
         {"no digits here", "no digits here", false},
     };
