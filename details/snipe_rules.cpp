@@ -1,8 +1,6 @@
 #include "snipe_rules.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -15,17 +13,26 @@ namespace {
 
 using tenvik1::ItemField;
 
-// (lower bound, increment), highest band first.
-constexpr std::array<std::pair<double, double>, 9> INCREMENT_BANDS = {{
-    {5000, 100}, {2500, 50}, {1000, 25}, {500, 10}, {250, 5}, {100, 2.5}, {25, 1}, {5, 0.5}, {1, 0.25},
+// (lower bound, increment) in cents, highest band first.
+constexpr std::array<std::pair<std::int64_t, std::int64_t>, 9> INCREMENT_BANDS = {{
+    {500000, 10000}, {250000, 5000}, {100000, 2500}, {50000, 1000}, {25000, 500},
+    {10000, 250},    {2500, 100},    {500, 50},      {100, 25},
 }};
-constexpr double LOWEST_INCREMENT = 0.05;
+constexpr std::int64_t LOWEST_INCREMENT = 5;
 
-// "%.2f" without printf: the decimal point must not follow the user's locale.
-std::string two_decimals(double value) {
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    return std::string(text, result.ptr);
+// Far beyond any price, and far enough inside int64 for a step or a cap.
+constexpr std::int64_t CENTS_LIMIT = 1'000'000'000'000'000'000;  // 10^16 in cents
+
+// Two decimals built from the digits: no printf, whose decimal point would
+// follow the user's locale.
+std::string two_decimals(std::int64_t cents) {
+    const std::int64_t magnitude = cents < 0 ? -cents : cents;
+    std::string text = cents < 0 ? "-" : "";
+    text += std::to_string(magnitude / 100);
+    text += '.';
+    text += static_cast<char>('0' + magnitude % 100 / 10);
+    text += static_cast<char>('0' + magnitude % 10);
+    return text;
 }
 
 std::int64_t whole_or(std::string_view text, std::int64_t fallback) {
@@ -36,21 +43,45 @@ constexpr std::int64_t DEFAULT_SNIPE_SECONDS = 5;
 
 }  // namespace
 
-double bid_increment(double current_bid) {
+std::int64_t bid_increment(std::int64_t current_cents) {
     for (const auto& [lower, increment] : INCREMENT_BANDS) {
-        if (current_bid >= lower) return increment;
+        if (current_cents >= lower) return increment;
     }
     return LOWEST_INCREMENT;
 }
 
+std::optional<std::int64_t> parse_cents(std::string_view text) {
+    text = tenvik1::trim_view(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    const auto point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto digits_or_none = [](std::string_view part) { return part.empty() || tenvik1::is_digits(part); };
+    if ((whole.empty() && fraction.empty()) || !digits_or_none(whole) || !digits_or_none(fraction)) {
+        return std::nullopt;
+    }
+    std::int64_t cents = 0;
+    for (char c : whole) {
+        cents = cents * 10 + (c - '0');
+        if (cents >= CENTS_LIMIT / 100) return std::nullopt;
+    }
+    for (std::size_t k = 0; k < 2; ++k) cents = cents * 10 + (k < fraction.size() ? fraction[k] - '0' : 0);
+    if (fraction.size() > 2 && fraction[2] >= '5') ++cents;
+    return negative ? -cents : cents;
+}
+
 std::optional<std::string> minimum_bid_text(std::string_view currentbid, std::string_view buyitnow) {
     if (currentbid == buyitnow) return std::nullopt;
-    const auto current = tenvik1::parse_decimal(currentbid);
-    if (!current || !std::isfinite(*current)) return std::nullopt;
-    double minimum = *current + bid_increment(*current);
+    const auto current = parse_cents(currentbid);
+    if (!current) return std::nullopt;
+    std::int64_t minimum = *current + bid_increment(*current);
     if (!buyitnow.empty()) {
-        const auto bin = tenvik1::parse_decimal(buyitnow);
-        if (bin && std::isfinite(*bin) && minimum > *bin) minimum = *bin - 0.01;
+        const auto bin = parse_cents(buyitnow);
+        if (bin && minimum > *bin) minimum = *bin - 1;
     }
     return two_decimals(minimum);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "details/snipe_rules.h"
 #include "logic_fixture.h"
 
@@ -36,10 +38,55 @@ TEST(MinimumBid, IncrementBandsAndTheBuyItNowCap) {
         // A current bid that is no number shows no minimum; a Buy It Now that is none sets no cap.
         {"", "10.00", std::nullopt}, {"US $5", "", std::nullopt}, {"1,200.00", "", std::nullopt},
         {"9.80", "n/a", "10.30"},
+        // A minimum equal to Buy It Now is no excess, whatever binary fractions make of the sum.
+        {"0.01", "0.06", "0.06"},   {"7.53", "8.03", "8.03"},   {"31.01", "32.01", "32.01"},
+        // Other spellings of a decimal; digits past the cents round to the nearest cent.
+        {"5.", "", "5.50"},         {".5", "", "0.55"},         {"+2", "", "2.25"},
+        {"-0.5", "", "-0.45"},      {"-0.03", "", "0.02"},      {"0012.50", "", "13.00"},
+        {"9.804", "", "10.30"},     {"9.805", "", "10.31"},     {"9.50", "10.004", "10.00"},
+        {"1.2.3", "", std::nullopt}, {".", "", std::nullopt},    {"-", "", std::nullopt},
+        {"10000000000000000", "", std::nullopt}, {"9999999999999999.99", "", "10000000000000099.99"},
+        {"9.80", "99999999999999999999", "10.30"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(minimum_bid_text(c.currentbid, c.buyitnow), c.minimum) << c.currentbid << " / " << c.buyitnow;
     }
+}
+
+// Every cent up to 1,000.00 against the rule in whole cents, with Buy It Now
+// at the minimum, one cent above it and one cent below it.
+TEST(MinimumBid, BuyItNowCapForEveryCentUpToAThousand) {
+    // Upper bound of each band (exclusive) and its step, in cents.
+    struct Band {
+        long long below, step;
+    };
+    const Band bands[] = {{100, 5}, {500, 25}, {2500, 50}, {10000, 100}, {25000, 250}, {50000, 500}, {100000, 1000},
+                          {250000, 2500}, {500000, 5000}};
+    const auto text = [](long long cents) {
+        char out[32];
+        std::snprintf(out, sizeof out, "%lld.%02lld", cents / 100, cents % 100);
+        return std::string(out);
+    };
+    int wrong = 0;
+    for (long long current = 0; current <= 100000; ++current) {
+        long long step = 10000;
+        for (const Band& band : bands) {
+            if (current < band.below) {
+                step = band.step;
+                break;
+            }
+        }
+        const long long minimum = current + step;
+        for (const long long bin : {minimum - 1, minimum, minimum + 1}) {
+            const std::string expected = text(minimum > bin ? bin - 1 : minimum);
+            const auto got = minimum_bid_text(text(current), text(bin));
+            if (got != expected && ++wrong <= 10) {
+                ADD_FAILURE() << text(current) << " / " << text(bin) << ": " << got.value_or("(none)") << ", not "
+                              << expected;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(SnipeBoxes, QuantityBidAndSeconds) {

@@ -46,6 +46,7 @@ TEST(ExtractItemNumber, ItemPagePathEndsInTheNumber) {
         {"https://www.ebay.co.uk/itm/Nikon-F3-Body-2-Lenses/110000000303#rwid", "110000000303"},
         {"https://m.ebay.com/itm/110000000303?_mwBanner=1&mkcid=16&campid=5338", "110000000303"},
         {"www.ebay.de/itm/110000000303#viTabs_0", "110000000303"},
+        {"https://www.ebay.com/itm/uk/110000000303", "110000000303"},  // the Browser command's own address
         {"https://www.ebay.com/itm/Camera/123456", "123456"},  // 6 and 19 digits are the bounds
         {"https://www.ebay.com/itm/1234567890123456789?x=1", "1234567890123456789"},
         // Outside the bounds, or not digits only: all digits run together.
