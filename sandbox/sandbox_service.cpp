@@ -53,10 +53,11 @@ std::string html_page(std::string_view title, std::string_view text) {
 }
 
 // Shuts down (without closing: the server still owns them) the connections
-// accepted on `port` of 127.0.0.1. A worker waiting for the next request on
-// a kept-alive connection only looks at the server's state once its
-// keep-alive time is over, so idle clients would hold stop() up that long.
-void shut_accepted_connections(int port) {
+// accepted on `port` of 127.0.0.1, or only the one from `peer_port`. A worker
+// waiting for the next request on a kept-alive connection only looks at the
+// server's state once its keep-alive time is over, so idle clients would hold
+// stop() up that long.
+void shut_accepted_connections(int port, int peer_port = 0) {
 #ifdef __linux__
     std::vector<int> fds;
     std::error_code ec;
@@ -72,10 +73,12 @@ void shut_accepted_connections(int port) {
             continue;
         // A socket with a peer on our port is one the server accepted.
         if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_size) != 0) continue;
+        if (peer_port != 0 && ntohs(peer.sin_port) != peer_port) continue;
         ::shutdown(fd, SHUT_RDWR);
     }
 #else
     (void)port;
+    (void)peer_port;
 #endif
 }
 
@@ -156,6 +159,11 @@ struct SandboxService::Impl {
             case Fault::close_connection:
                 res.set_content_provider(
                     4096, XML_TYPE, [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+                return;
+            case Fault::close_before_reply:
+                // The server's writes check that the peer is still there, so
+                // not even the status line goes out after this.
+                shut_accepted_connections(req.local_port, req.remote_port);
                 return;
             case Fault::stall:
                 wait_for(STALL_LIMIT);

@@ -38,6 +38,7 @@ struct LoggedRequest {
 enum class Fault {
     http_500,          // HTTP 500 without a body the client can use
     close_connection,  // the headers, then the connection closes mid-reply
+    close_before_reply,  // the request is read, then the connection closes without a byte
     stall,             // no answer until the client gives up (or stop())
     malformed_xml,     // HTTP 200 with a truncated document
     empty_body,        // HTTP 200 with nothing in it

@@ -1,6 +1,7 @@
 #include "webclient2.h"
 
 #include <pugixml.hpp>
+#include <utf8.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,8 +17,12 @@ std::string myua = "Pandrel";
 
 namespace {
 
-// Far above any real reply; stops a broken peer from filling the memory.
-constexpr std::size_t MAX_REPLY_BYTES = 256u << 20;
+// Redirects to the same service that a GET follows before giving up.
+constexpr int MAX_REDIRECTS = 5;
+// A kept-alive connection idle for longer may be closing at the server just
+// as a request goes out on it, and such a request is not sent again: past a
+// few seconds a new connection is safer than the saved handshake.
+constexpr long REUSE_IDLE_SECONDS = 4;
 
 std::string seconds_text(std::chrono::milliseconds ms) {
     auto count = ms.count();
@@ -63,25 +68,44 @@ std::string service_error_message(const std::string& body) {
     return message;
 }
 
-bool is_xml_document(const std::string& body) {
+// Why a reply body cannot be used; empty when it can. Replies are UTF-8
+// (pugixml takes any bytes, so the check is done here).
+std::string body_problem(const std::string& body) {
+    if (body.empty()) return "The service sent an empty reply";
+    if (!utf8::is_valid(body.begin(), body.end())) return "The service sent a reply that is not valid UTF-8";
     pugi::xml_document doc;
-    auto result = doc.load_buffer(body.data(), body.size(), pugi::parse_minimal);
-    return result && doc.document_element();
+    auto result =
+        doc.load_buffer(body.data(), body.size(), pugi::parse_minimal | pugi::parse_declaration, pugi::encoding_utf8);
+    if (!result || !doc.document_element()) return "The service sent a reply that is not a valid XML document";
+    // Read as UTF-8 further on whatever it says, so a reply that declares
+    // another encoding would be misread.
+    auto declared = doc.child("xml").attribute("encoding");
+    if (declared && strcasecmp(declared.value(), "utf-8") != 0 && strcasecmp(declared.value(), "utf8") != 0)
+        return "The service sent a reply in an encoding other than UTF-8";
+    return {};
 }
 
 struct UrlParts {
-    std::string host, port;
+    std::string scheme, host, port;
 };
+
+bool same_origin(const UrlParts& a, const UrlParts& b) {
+    return !a.host.empty() && strcasecmp(a.scheme.c_str(), b.scheme.c_str()) == 0 &&
+           strcasecmp(a.host.c_str(), b.host.c_str()) == 0 && a.port == b.port;
+}
 
 UrlParts url_parts(const CurlLibrary& curl, const std::string& url) {
     UrlParts parts;
     CURLU* u = curl.url();
     if (!u) return parts;
     if (curl.url_set(u, CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME) == CURLUE_OK) {
+        char* scheme = nullptr;
         char* host = nullptr;
         char* port = nullptr;
+        if (curl.url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) parts.scheme = scheme;
         if (curl.url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) parts.host = host;
         if (curl.url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) parts.port = port;
+        curl.free(scheme);
         curl.free(host);
         curl.free(port);
     }
@@ -121,13 +145,16 @@ struct WebClient::Impl {
     char errbuf[CURL_ERROR_SIZE] = {};
     std::string body;
     bool too_large = false;
+    // Requests that libcurl set out to send in this transfer.
+    int requests_started = 0;
+    bool resend_refused = false;
     std::string status_line;
     WebClient* owner = nullptr;
 
     static size_t on_body(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<Impl*>(user);
         size_t n = size * count;
-        if (self->body.size() + n > MAX_REPLY_BYTES) {
+        if (n > self->owner->options_.max_reply_bytes - self->body.size()) {
             self->too_large = true;
             return 0;
         }
@@ -145,9 +172,22 @@ struct WebClient::Impl {
         } else if (line.size() > 15 && strncasecmp(line.data(), "Content-Length:", 15) == 0) {
             // One allocation for a large reply instead of a run of regrowths.
             auto length = std::strtoull(std::string(line.substr(15)).c_str(), nullptr, 10);
-            if (length > 0 && length <= MAX_REPLY_BYTES) self->body.reserve(length);
+            if (length > 0 && length <= self->owner->options_.max_reply_bytes) self->body.reserve(length);
         }
         return n;
+    }
+
+    // Called before each request goes out. When a reused connection ends
+    // before any byte of the reply, libcurl sends the request again on a new
+    // one; the service may have carried out the first already, so the
+    // transfer fails instead.
+    static int on_prerequest(void* user, char*, char*, int, int) {
+        auto* self = static_cast<Impl*>(user);
+        if (self->requests_started++ > 0) {
+            self->resend_refused = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        return CURL_PREREQFUNC_OK;
     }
 
     static int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -207,7 +247,66 @@ struct WebClient::Impl {
         if (second == std::string::npos) return {};
         return status_line.substr(second + 1);
     }
+
+    // The line for a transfer that ended in `rc` (not CURLE_OK).
+    std::string transfer_failure(CURLcode rc, long code, const Options& o, const std::string& url,
+                                 std::chrono::milliseconds connect_timeout,
+                                 std::chrono::milliseconds total_timeout) const;
+    // The line for a reply with a status of 300 or more that is not followed.
+    std::string status_failure(long code, const std::string& body, const Options& o) const;
 };
+
+std::string WebClient::Impl::transfer_failure(CURLcode rc, long code, const Options& o, const std::string& url,
+                                              std::chrono::milliseconds connect_timeout,
+                                              std::chrono::milliseconds total_timeout) const {
+    long connect_code = 0;
+    lib->easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &connect_code);
+    long os_errno = 0;
+    lib->easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
+    // A reused connection reports no connect time but does reach the point
+    // where the request goes out.
+    curl_off_t connect_time = 0, pretransfer_time = 0;
+    lib->easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connect_time);
+    lib->easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer_time);
+    const bool connected = connect_time > 0 || pretransfer_time > 0;
+
+    auto target = o.proxy ? url_parts(*lib, proxy_url(o)) : url_parts(*lib, url);
+    std::string where = (o.proxy ? "the proxy " : "") + target.host + " port " + target.port;
+
+    if (connect_code == 401 || connect_code == 407) return proxy_refused_text(connect_code, o.proxy_auth);
+    // A proxy that refuses a POST answers and resets the connection while the
+    // body is still coming: the status is all there is.
+    if (o.proxy && (code == 401 || code == 407)) return proxy_refused_text(code, o.proxy_auth);
+    if (connect_code >= 400)
+        return "HTTP " + std::to_string(connect_code) + " from the proxy: it refused the connection";
+    switch (rc) {
+    case CURLE_COULDNT_CONNECT:
+        return "Could not connect to " + where + ": " +
+               (os_errno ? std::string(std::strerror(static_cast<int>(os_errno))) : std::string(errbuf));
+    case CURLE_OPERATION_TIMEDOUT:
+        return connected ? "Timed out after " + seconds_text(total_timeout)
+                         : "Could not connect to " + where + ": Timed out after " + seconds_text(connect_timeout);
+    case CURLE_COULDNT_RESOLVE_HOST: return "Could not resolve host: " + target.host;
+    case CURLE_COULDNT_RESOLVE_PROXY: return "Could not resolve the proxy host: " + target.host;
+    case CURLE_GOT_NOTHING: return "The service closed the connection without a reply";
+    case CURLE_PARTIAL_FILE: return "The connection was closed before the whole reply arrived";
+    case CURLE_FILESIZE_EXCEEDED: return "The reply is too large";
+    default: break;
+    }
+    if (rc == CURLE_WRITE_ERROR && too_large) return "The reply is too large";
+    if (rc == CURLE_ABORTED_BY_CALLBACK && resend_refused) return "The service closed the connection without a reply";
+    if (errbuf[0]) return errbuf;
+    return lib->easy_strerror(rc);
+}
+
+std::string WebClient::Impl::status_failure(long code, const std::string& body, const Options& o) const {
+    std::string message = service_error_message(body);
+    if (o.proxy && (code == 407 || (code == 401 && message.empty()))) return proxy_refused_text(code, o.proxy_auth);
+    if (!message.empty()) return "HTTP " + std::to_string(code) + ": " + message;
+    std::string reason = reason_from_status_line();
+    if (reason.empty()) reason = std::string(reason_phrase(code));
+    return "HTTP " + std::to_string(code) + (reason.empty() ? "" : " " + reason);
+}
 
 void global_init() { curl_library(); }
 
@@ -227,16 +326,17 @@ CURL* WebClient::Impl::handle(const Options& o) {
     lib->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     lib->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Impl::on_progress);
     lib->easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    lib->easy_setopt(c, CURLOPT_PREREQFUNCTION, &Impl::on_prerequest);
+    lib->easy_setopt(c, CURLOPT_PREREQDATA, this);
+    // Refuses at once a reply whose announced length is over the cap.
+    lib->easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.max_reply_bytes));
 
     lib->easy_setopt(c, CURLOPT_USERAGENT, user_agent.c_str());
     // The session cookie lives in this handle only: the engine is on, no jar.
     lib->easy_setopt(c, CURLOPT_COOKIEFILE, "");
     lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    lib->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    lib->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    lib->easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    // A moved service keeps receiving the POST, not a bodiless GET.
-    lib->easy_setopt(c, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    // Redirects are followed by perform(), which can tell the origins apart.
+    lib->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
 
     long verify = o.verify_certificate ? 1L : 0L;
     lib->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, verify);
@@ -265,6 +365,7 @@ CURL* WebClient::Impl::handle(const Options& o) {
     headers = lib->slist_append(headers, "Expect:");
     if (o.keepalive) {
         lib->easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
+        lib->easy_setopt(c, CURLOPT_MAXAGE_CONN, REUSE_IDLE_SECONDS);
     } else {
         lib->easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
         headers = lib->slist_append(headers, "Connection: close");
@@ -318,7 +419,7 @@ std::string WebClient::postpage(const std::string& address, const tenvik1::Reque
     return perform(address, &body, options_.connect_timeout, options_.total_timeout);
 }
 
-std::string WebClient::perform(const std::string& url, const std::string* post_body,
+std::string WebClient::perform(const std::string& address, const std::string* post_body,
                                std::chrono::milliseconds connect_timeout, std::chrono::milliseconds total_timeout) {
     err_.clear();
     status_ = 0;
@@ -333,99 +434,81 @@ std::string WebClient::perform(const std::string& url, const std::string* post_b
         return {};
     }
     const CurlLibrary& curl = *impl_->lib;
-    impl_->body.clear();
-    impl_->too_large = false;
-    impl_->status_line.clear();
-    impl_->errbuf[0] = '\0';
+    const auto deadline = std::chrono::steady_clock::now() + total_timeout;
+    std::string url = address;
+    for (int redirects = 0;; ++redirects) {
+        impl_->body.clear();
+        impl_->too_large = false;
+        impl_->requests_started = 0;
+        impl_->resend_refused = false;
+        impl_->status_line.clear();
+        impl_->errbuf[0] = '\0';
 
-    curl.easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect_timeout.count()));
-    curl.easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(total_timeout.count()));
-    if (post_body) {
-        curl.easy_setopt(c, CURLOPT_POST, 1L);
-        curl.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
-        curl.easy_setopt(c, CURLOPT_POSTFIELDS, post_body->c_str());
-    } else {
-        curl.easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    }
-
-    CURLcode rc = impl_->transfer();
-    long code = 0;
-    curl.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
-    status_ = code;
-    std::string body = std::move(impl_->body);
-    impl_->body.clear();
-    if (post_body) curl.easy_setopt(c, CURLOPT_POSTFIELDS, nullptr);
-
-    if (rc != CURLE_OK) {
-        long connect_code = 0;
-        curl.easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &connect_code);
-        long os_errno = 0;
-        curl.easy_getinfo(c, CURLINFO_OS_ERRNO, &os_errno);
-        // A reused connection reports no connect time but does reach the
-        // point where the request goes out.
-        curl_off_t connect_time = 0, pretransfer_time = 0;
-        curl.easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connect_time);
-        curl.easy_getinfo(c, CURLINFO_PRETRANSFER_TIME_T, &pretransfer_time);
-        const bool connected = connect_time > 0 || pretransfer_time > 0;
-
-        auto target = options_.proxy ? url_parts(curl, proxy_url(options_)) : url_parts(curl, url);
-        std::string where = (options_.proxy ? "the proxy " : "") + target.host + " port " + target.port;
-
-        if (connect_code == 401 || connect_code == 407) {
-            err_ = proxy_refused_text(connect_code, options_.proxy_auth);
-        } else if (options_.proxy && (code == 401 || code == 407)) {
-            // A proxy that refuses a POST answers and resets the connection
-            // while the body is still coming: the status is all there is.
-            err_ = proxy_refused_text(code, options_.proxy_auth);
-        } else if (connect_code >= 400) {
-            err_ = "HTTP " + std::to_string(connect_code) + " from the proxy: it refused the connection";
-        } else if (rc == CURLE_COULDNT_CONNECT) {
-            err_ = "Could not connect to " + where + ": " +
-                   (os_errno ? std::string(std::strerror(static_cast<int>(os_errno))) : std::string(impl_->errbuf));
-        } else if (rc == CURLE_OPERATION_TIMEDOUT) {
-            err_ = connected ? "Timed out after " + seconds_text(total_timeout)
-                             : "Could not connect to " + where + ": Timed out after " + seconds_text(connect_timeout);
-        } else if (rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY) {
-            err_ = std::string(rc == CURLE_COULDNT_RESOLVE_PROXY ? "Could not resolve the proxy host: "
-                                                                 : "Could not resolve host: ") +
-                   target.host;
-        } else if (rc == CURLE_GOT_NOTHING) {
-            err_ = "The service closed the connection without a reply";
-        } else if (rc == CURLE_PARTIAL_FILE) {
-            err_ = "The connection was closed before the whole reply arrived";
-        } else if (rc == CURLE_WRITE_ERROR && impl_->too_large) {
-            err_ = "The reply is too large";
-        } else if (impl_->errbuf[0]) {
-            err_ = impl_->errbuf;
+        // Redirects share the request's time.
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        left = std::max(left, std::chrono::milliseconds(1));
+        curl.easy_setopt(c, CURLOPT_URL, url.c_str());
+        curl.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(connect_timeout, left).count()));
+        curl.easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+        if (post_body) {
+            curl.easy_setopt(c, CURLOPT_POST, 1L);
+            curl.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
+            curl.easy_setopt(c, CURLOPT_POSTFIELDS, post_body->c_str());
         } else {
-            err_ = curl.easy_strerror(rc);
+            curl.easy_setopt(c, CURLOPT_HTTPGET, 1L);
         }
-        return {};
-    }
 
-    if (code >= 400) {
-        std::string message = service_error_message(body);
-        if (options_.proxy && (code == 407 || (code == 401 && message.empty()))) {
-            err_ = proxy_refused_text(code, options_.proxy_auth);
-        } else if (!message.empty()) {
-            err_ = "HTTP " + std::to_string(code) + ": " + message;
-        } else {
-            std::string reason = impl_->reason_from_status_line();
-            if (reason.empty()) reason = std::string(reason_phrase(code));
-            err_ = "HTTP " + std::to_string(code) + (reason.empty() ? "" : " " + reason);
+        CURLcode rc = impl_->transfer();
+        long code = 0;
+        curl.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+        status_ = code;
+        std::string body = std::move(impl_->body);
+        impl_->body.clear();
+        if (post_body) curl.easy_setopt(c, CURLOPT_POSTFIELDS, nullptr);
+
+        if (rc != CURLE_OK) {
+            err_ = impl_->transfer_failure(rc, code, options_, url, connect_timeout, total_timeout);
+            return {};
         }
-        return {};
+        const std::string status = "HTTP " + std::to_string(code);
+        char* location = nullptr;
+        if (code >= 300 && code < 400 && curl.easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+            location && *location) {
+            // Neither a body nor the session goes anywhere the user did not
+            // choose: a POST may have been carried out already, and another
+            // host (or plain http) must not see the password.
+            if (post_body) {
+                err_ = status + ": the service redirected a request that sends data; it was not sent again";
+                return {};
+            }
+            const std::string target = location;
+            const UrlParts from = url_parts(curl, url), to = url_parts(curl, target);
+            if (!same_origin(from, to)) {
+                const std::string origin = to.scheme + "://" + to.host + ":" + to.port;
+                err_ = status +
+                       (strcasecmp(from.scheme.c_str(), "https") == 0 && strcasecmp(to.scheme.c_str(), "https") != 0
+                            ? ": the service redirected to an address that is not secure ("
+                            : ": the service redirected to another server (") +
+                       origin + "); not followed";
+                return {};
+            }
+            if (redirects == MAX_REDIRECTS) {
+                err_ = status + ": too many redirects";
+                return {};
+            }
+            url = target;
+            continue;
+        }
+        if (code >= 300) {
+            err_ = impl_->status_failure(code, body, options_);
+            return {};
+        }
+        if (auto problem = body_problem(body); !problem.empty()) {
+            err_ = std::move(problem);
+            return {};
+        }
+        return body;
     }
-    if (body.empty()) {
-        err_ = "The service sent an empty reply";
-        return {};
-    }
-    if (!is_xml_document(body)) {
-        err_ = "The service sent a reply that is not a valid XML document";
-        return {};
-    }
-    return body;
 }
 
 Options options_from_settings(const tenvik1::SettingsTable& settings) {

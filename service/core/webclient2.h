@@ -5,6 +5,7 @@
 // first transfer.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@ struct Options {
     bool keepalive = true;
     std::chrono::milliseconds connect_timeout{15000};
     std::chrono::milliseconds total_timeout{60000};
+    // Far above any real reply; stops a broken peer from filling the memory.
+    std::size_t max_reply_bytes = std::size_t{256} << 20;
 };
 
 class WebClient {
@@ -39,8 +42,12 @@ public:
     WebClient& operator=(const WebClient&) = delete;
 
     // The reply body, or empty text on any failure (then err() says why). A
-    // reply counts as failed when the status is 400 or more, or when the body
-    // is empty or not a well-formed XML document.
+    // reply counts as failed when the status is 300 or more (redirects aside),
+    // when the body is empty, over max_reply_bytes, not UTF-8 or not a
+    // well-formed XML document, and when the connection ends before the whole
+    // reply. A request is sent once: never again on a new connection, and a
+    // POST never across a redirect. A GET follows redirects only to the same
+    // scheme, host and port.
     std::string getpage(const std::string& address, const tenvik1::RequestFields& fields = {});
     std::string postpage(const std::string& address, const tenvik1::RequestFields& fields);
     // The same with a total timeout of its own for this one request (for a
@@ -64,8 +71,8 @@ public:
 
 private:
     struct Impl;
-    std::string perform(const std::string& url, const std::string* post_body, std::chrono::milliseconds connect_timeout,
-                        std::chrono::milliseconds total_timeout);
+    std::string perform(const std::string& address, const std::string* post_body,
+                        std::chrono::milliseconds connect_timeout, std::chrono::milliseconds total_timeout);
     std::unique_ptr<Impl> impl_;
     Options options_;
     std::string err_;

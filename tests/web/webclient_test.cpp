@@ -104,6 +104,42 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"empty", Fault::empty_body, "The service sent an empty reply"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// libcurl sends a request again by itself when a reused connection ends
+// before any byte of the reply; the service has then already carried out the
+// first one. Each command must reach the service once, GET ones too
+// (`groupmove` changes state).
+TEST_F(WebClientTest, AConnectionClosedWithoutAReplyFailsAndIsNotSentAgain) {
+    struct Case {
+        const char* name;
+        bool post;
+        bool reused;
+    };
+    for (const Case c : {Case{"GET on a new connection", false, false}, Case{"GET on a reused connection", false, true},
+                         Case{"POST on a new connection", true, false},
+                         Case{"POST on a reused connection", true, true}}) {
+        SCOPED_TRACE(c.name);
+        webclient2::WebClient client(fast_options());
+        if (c.reused) {
+            ASSERT_FALSE(client.getpage(tenvik1::links("ping")).empty()) << client.err();
+        }
+        sandbox->clear_requests();
+        sandbox->inject_fault(Fault::close_before_reply);
+        const std::string address = sandbox->base_url() + "/client/groups";
+        const tenvik1::RequestFields fields{{"movegroup", std::string("3")}, {"id", std::string("41")}};
+        EXPECT_EQ(c.post ? client.postpage(address, fields) : client.getpage(address, fields), "");
+        EXPECT_EQ(client.err(), "The service closed the connection without a reply");
+        EXPECT_EQ(client.status(), 0);
+        auto log = sandbox->requests();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].method, c.post ? "POST" : "GET");
+        EXPECT_EQ(log[0].value("movegroup"), "3");
+
+        // The client goes on, on a new connection.
+        EXPECT_FALSE(client.getpage(tenvik1::links("ping")).empty()) << client.err();
+        EXPECT_EQ(sandbox->requests().size(), 2u);
+    }
+}
+
 TEST_F(WebClientTest, DelayedReplyArrivesWhileTheProgressHookRuns) {
     std::atomic<int> calls{0};
     wc->set_progress_hook([&] { ++calls; });
