@@ -36,6 +36,24 @@ TEST_F(WebClientTest, SignInSetsASessionCookieKeptForThisClientOnly) {
     EXPECT_TRUE(last_request().cookies.empty());
 }
 
+TEST_F(WebClientTest, ForgettingTheSessionDropsItsCookie) {
+    webclient2::WebClient unused(fast_options());
+    unused.forget_session();  // no handle yet: nothing to drop
+
+    ASSERT_FALSE(sign_in().empty()) << wc->err();
+    ASSERT_FALSE(pandrel::send(*wc, pandrel::bidding_request()).empty()) << wc->err();
+    ASSERT_EQ(last_request().cookies.count("pandrel_session"), 1u);
+
+    wc->forget_session();
+    EXPECT_EQ(pandrel::send(*wc, pandrel::bidding_request()), "");
+    EXPECT_EQ(wc->err(), "HTTP 401: Not signed in");
+    EXPECT_TRUE(last_request().cookies.empty());
+
+    // A new sign-in gets a cookie of its own.
+    ASSERT_FALSE(sign_in().empty()) << wc->err();
+    EXPECT_FALSE(pandrel::send(*wc, pandrel::bidding_request()).empty()) << wc->err();
+}
+
 TEST_F(WebClientTest, WrongPasswordGivesTheServiceReason) {
     auto login = pandrel::login_request(USER, tenvik1::mycrypt("wrong"), "", "Linux", "1.2.2");
     ASSERT_TRUE(login);
