@@ -74,7 +74,7 @@ void guimain::start() {
     install_drop_targets();
     wc = state.web_client;
     if (!state.startup_problem.empty())
-        status(tenvik1::tr("Settings cannot be saved:") + " " + state.startup_problem);
+        status(state.startup_problem);  // worded by the start-up steps
 
     if (config->get("autologin") == "1") {
         const std::string& password = config->get("password");

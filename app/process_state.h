@@ -26,9 +26,11 @@ struct ProcessState {
     tenvik1::GroupTable groups;
     CurrentSort sort;
     std::shared_ptr<webclient2::WebClient> web_client;  // none until the main window makes one
-    std::filesystem::path config_path;                  // the settings file
-    // "<directory>: <reason>" when the settings directory could not be
-    // prepared; the main window reports it.
+    // The settings file; empty for a run that must not write it (one that
+    // exists but could not be read and could not be kept aside).
+    std::filesystem::path config_path;
+    // What start-up could not do with the settings directory or file, worded
+    // for the status line; the main window shows it.
     std::string startup_problem;
 };
 

@@ -11,7 +11,6 @@
 #include "app/process_state.h"
 #include "app/sandbox_setup.h"
 #include "app/startup.h"
-#include "app/startup_steps.h"
 #include "sandbox/sandbox_service.h"
 #include "service/core/links.h"
 #include "service/core/settings_store.h"
@@ -58,13 +57,8 @@ int main() {
     std::fflush(stdout);
 
     const int rc = pandrel::start_with([&] {
-        // Keep what the user chose in earlier sandbox runs; only the account
-        // is new.
-        pandrel::load_settings();
-        pandrel::ProcessState& state = pandrel::process();
-        pandrel::store_demo_account(state.settings, pandrel::SANDBOX_DEMO_USER, password);
         std::string error;
-        if (!tenvik1::save_settings(state.settings, state.config_path, &error))
+        if (!pandrel::store_demo_account_in_settings(pandrel::SANDBOX_DEMO_USER, password, &error))
             std::fprintf(stderr, "pandrel-sandbox: could not store the demo account: %s\n", error.c_str());
     });
     // An idle kept-alive connection would hold the service's stop back.

@@ -8,7 +8,11 @@
 
 #include <openssl/rand.h>
 
+#include "app/process_state.h"
+#include "app/startup_steps.h"
 #include "service/core/password.h"
+#include "service/core/settings_store.h"
+#include "service/core/translate.h"
 
 namespace pandrel {
 
@@ -47,6 +51,18 @@ void store_demo_account(tenvik1::SettingsTable& settings, const std::string& use
     settings.set("username", user);
     settings.set("password", tenvik1::mycrypt(password));
     settings.set("autologin", "1");
+}
+
+bool store_demo_account_in_settings(const std::string& user, const std::string& password, std::string* error) {
+    load_settings();
+    ProcessState& state = process();
+    store_demo_account(state.settings, user, password);
+    if (state.config_path.empty()) {
+        // load_settings found a file it must not write over.
+        if (error != nullptr) *error = tenvik1::tr("the settings file is not written in this run");
+        return false;
+    }
+    return tenvik1::save_settings(state.settings, state.config_path, error);
 }
 
 }  // namespace pandrel

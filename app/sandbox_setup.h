@@ -25,4 +25,12 @@ std::string random_password(std::size_t length = 16);
 void store_demo_account(tenvik1::SettingsTable& settings, const std::string& user,
                         const std::string& password);
 
+// The launcher's step between preparing the settings directory and start-up:
+// the settings file read as start-up reads it (what the user chose in earlier
+// runs stays; a damaged file is kept aside first), the demo account stored in
+// the process's table and the file written. False with "path: reason" when
+// the file could not be written.
+bool store_demo_account_in_settings(const std::string& user, const std::string& password,
+                                    std::string* error = nullptr);
+
 }  // namespace pandrel

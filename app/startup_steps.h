@@ -25,13 +25,19 @@ SettingsLocation settings_location(const std::filesystem::path& program_dir);
 // Makes the program's directory the working directory and returns it.
 std::filesystem::path enter_program_directory();
 
-// Creates the settings directory (owner-only, also when it existed), moves an
-// old settings file in once, points the password key and the process's
-// settings path there. A directory that cannot be prepared leaves start-up
-// going with the defaults and a line in process().startup_problem.
+// Creates the settings directory (owner-only, also when it existed; what
+// interrupted writes left there removed), moves an old settings file in once,
+// points the password key and the process's settings path there. A directory
+// that cannot be prepared leaves start-up going with the defaults and a
+// sentence in process().startup_problem.
 SettingsLocation prepare_settings_disk(const std::filesystem::path& program_dir);
 
-// Reads the settings file at process().config_path into the tables.
+// Reads the settings file at process().config_path into the tables. A file
+// that is there but damaged or not a settings document is kept aside
+// (tenvik1::keep_damaged_file) before anything can be saved over it; one the
+// system refuses to read, or one that cannot be kept, stays as it is and
+// clears config_path, so that this run never writes over it. Either way
+// process().startup_problem says so.
 void load_settings();
 
 }  // namespace pandrel

@@ -19,6 +19,7 @@
 #else
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -52,6 +53,71 @@ fs::path registry_app_data() {
                      L"AppData", RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
         return {};
     return fs::path(buffer);
+}
+#endif
+
+// The file that `path` names after following symbolic links (relative ones
+// from the link's own folder); `path` itself when it is no link. A target
+// that does not exist yet is fine. A chain that does not end fails (ELOOP).
+fs::path link_target(const fs::path& path, std::error_code& ec) {
+    constexpr int MAX_LINKS = 40;  // the kernel's own limit
+    fs::path current = path;
+    for (int hops = 0; hops <= MAX_LINKS; ++hops) {
+        const fs::file_status st = fs::symlink_status(current, ec);
+        if (ec || !fs::is_symlink(st)) {
+            ec.clear();
+            return current;
+        }
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec) return {};
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return {};
+}
+
+void sync_directory([[maybe_unused]] const fs::path& dir) {
+#if !defined(_WIN32)
+    // A rename reaches the disk only with its directory.
+    if (const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+#endif
+}
+
+#if !defined(_WIN32)
+// ".<name>.XXXXXX": what write_file_atomic hands mkstemp, which fills in
+// letters and digits.
+bool temporary_name_of(std::string_view entry, std::string_view name) {
+    if (entry.size() != name.size() + 8 || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+        entry[name.size() + 1] != '.')
+        return false;
+    for (const char c : entry.substr(name.size() + 2)) {
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+std::size_t remove_temporaries_in(const fs::path& dir, const std::string& name) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path entry = it->path();
+        if (!temporary_name_of(entry.filename().string(), name)) continue;
+        struct stat seen {};
+        if (::lstat(entry.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid()) continue;
+        const int fd = ::open(entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        // A write in progress holds its temporary file locked until the rename.
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(entry.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 #endif
 
@@ -101,7 +167,21 @@ bool prepare_settings_directory(const fs::path& dir, std::string* error) {
     }
     owner_only_file(dir / CONFIG_FILE);
     owner_only_file(dir / KEY_FILE);
+    remove_leftover_temporaries(dir / CONFIG_FILE);
+    remove_leftover_temporaries(dir / KEY_FILE);
     return true;
+}
+
+std::size_t remove_leftover_temporaries([[maybe_unused]] const fs::path& file) {
+#if defined(_WIN32)
+    return 0;
+#else
+    std::size_t removed = remove_temporaries_in(file.parent_path(), file.filename().string());
+    std::error_code ec;
+    const fs::path target = link_target(file, ec);
+    if (!ec && target != file) removed += remove_temporaries_in(target.parent_path(), target.filename().string());
+    return removed;
+#endif
 }
 
 bool migrate_old_settings(const fs::path& old_file, const fs::path& target) {
@@ -118,40 +198,101 @@ bool migrate_old_settings(const fs::path& old_file, const fs::path& target) {
     return true;
 }
 
-std::optional<std::string> read_settings_text(const fs::path& path) {
+SettingsFileText read_settings_file(const fs::path& path) {
+    SettingsFileText result;
+    auto fail = [&](FileState state, const std::string& why) {
+        result.state = state;
+        result.text.clear();
+        result.reason = path.string() + ": " + why;
+        return result;
+    };
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    const fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) return result;
+    if (ec) return fail(FileState::unreadable, ec.message());
+    if (fs::is_directory(st)) return fail(FileState::unreadable, system_error_text(EISDIR));
+    // Opening a pipe or a device could block or never end.
+    if (!fs::is_regular_file(st)) return fail(FileState::unreadable, tr("not a regular file"));
+
+    errno = 0;
 #if defined(_WIN32)
     gzFile file = gzopen_w(path.c_str(), "rb");
 #else
     gzFile file = gzopen(path.c_str(), "rb");
 #endif
-    if (file == nullptr) return std::nullopt;
+    if (file == nullptr) {
+        const int code = errno != 0 ? errno : EIO;
+        if (code == ENOENT) return result;
+        return fail(FileState::unreadable, system_error_text(code));
+    }
     gzbuffer(file, 1 << 17);
-    std::string text;
     char buffer[1 << 16];
-    bool ok = true;
+    bool too_large = false;
     for (;;) {
         const int n = gzread(file, buffer, sizeof buffer);
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > MAX_TEXT_SIZE) {
-            ok = false;
+        if (n <= 0) break;
+        result.text.append(buffer, static_cast<std::size_t>(n));
+        if (result.text.size() > MAX_TEXT_SIZE) {
+            too_large = true;
             break;
         }
     }
-    // A truncated member reads like a normal end of file; only the error
-    // state and gzclose_r tell it apart.
+    // A member cut short reads like a normal end of file; only the error
+    // state and gzclose_r tell it apart. A failed check shows only at the end.
     int state = Z_OK;
     gzerror(file, &state);
-    if (state != Z_OK) ok = false;
-    if (gzclose_r(file) != Z_OK) ok = false;
-    if (!ok) return std::nullopt;
-    return text;
+    const int read_errno = errno;
+    const int closed = gzclose_r(file);
+    if (state == Z_OK) state = closed;
+    if (too_large) return fail(FileState::damaged, tr("too large"));
+    switch (state) {
+    case Z_OK:
+        result.state = FileState::read;
+        return result;
+    case Z_DATA_ERROR:
+        return fail(FileState::damaged, tr("damaged compressed data"));
+    case Z_BUF_ERROR:
+        return fail(FileState::damaged, tr("compressed data cut short"));
+    case Z_ERRNO:
+        return fail(FileState::unreadable, system_error_text(read_errno != 0 ? read_errno : EIO));
+    default:  // out of memory and the like say nothing about the file
+        return fail(FileState::unreadable, system_error_text(ENOMEM));
+    }
+}
+
+std::optional<std::string> read_settings_text(const fs::path& path) {
+    SettingsFileText file = read_settings_file(path);
+    if (file.state != FileState::read) return std::nullopt;
+    return std::move(file.text);
+}
+
+std::optional<fs::path> keep_damaged_file(const fs::path& file, std::string* error) {
+    constexpr int KEPT_COPIES = 3;
+    std::error_code ec;
+    const fs::path target = link_target(file, ec);
+    if (ec) {
+        set_error(error, file.string() + ": " + ec.message());
+        return std::nullopt;
+    }
+    if (!fs::exists(fs::symlink_status(target, ec))) {
+        set_error(error, target.string() + ": " + system_error_text(ENOENT));
+        return std::nullopt;
+    }
+    const std::string base = target.string() + ".damaged";
+    auto kept = [&](int n) { return fs::path(n == 0 ? base : base + "." + std::to_string(n)); };
+    // Each rename replaces the next older copy; one that fails costs only
+    // that older copy.
+    for (int n = KEPT_COPIES - 1; n > 0; --n) {
+        if (fs::exists(fs::symlink_status(kept(n - 1), ec))) fs::rename(kept(n - 1), kept(n), ec);
+    }
+    fs::rename(target, kept(0), ec);
+    if (ec) {
+        set_error(error, kept(0).string() + ": " + ec.message());
+        return std::nullopt;
+    }
+    fs::permissions(kept(0), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+    sync_directory(target.parent_path());
+    return kept(0);
 }
 
 std::string gzip_compress(std::string_view content) {
@@ -170,18 +311,24 @@ std::string gzip_compress(std::string_view content) {
 
 #if defined(_WIN32)
 bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string* error) {
-    const fs::path temp = path.wstring() + L".tmp" + std::to_wstring(GetCurrentProcessId());
+    std::error_code ec;
+    const fs::path target = link_target(path, ec);
+    if (ec) {
+        set_error(error, path.string() + ": " + ec.message());
+        return false;
+    }
+    const fs::path temp = target.wstring() + L".tmp" + std::to_wstring(GetCurrentProcessId());
     FILE* file = _wfopen(temp.c_str(), L"wb");
     if (file == nullptr) {
-        set_error(error, path.string() + ": " + system_error_text(errno));
+        set_error(error, target.string() + ": " + system_error_text(errno));
         return false;
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
               _commit(_fileno(file)) == 0;
     const int code = errno;
     ok = std::fclose(file) == 0 && ok;
-    if (!ok || !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        set_error(error, path.string() + ": " + system_error_text(ok ? EACCES : code));
+    if (!ok || !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        set_error(error, target.string() + ": " + system_error_text(ok ? EACCES : code));
         _wremove(temp.c_str());
         return false;
     }
@@ -189,19 +336,29 @@ bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string
 }
 #else
 bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string* error) {
-    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::error_code ec;
+    // Through a link, so that the link stays and its file gets the bytes.
+    const fs::path target = link_target(path, ec);
+    if (ec) {
+        set_error(error, path.string() + ": " + ec.message());
+        return false;
+    }
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(temp.data());  // mode 0600
     if (fd < 0) {
-        set_error(error, path.string() + ": " + system_error_text(errno));
+        set_error(error, target.string() + ": " + system_error_text(errno));
         return false;
     }
     auto fail = [&](int code) {
         ::close(fd);
         ::unlink(temp.c_str());
-        set_error(error, path.string() + ": " + system_error_text(code));
+        set_error(error, target.string() + ": " + system_error_text(code));
         return false;
     };
+    // Held until the rename: the clean-up at start leaves a locked
+    // temporary file to the write that owns it.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -214,23 +371,10 @@ bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string
         left -= static_cast<std::size_t>(n);
     }
     if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || ::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(temp.c_str());
-        set_error(error, path.string() + ": " + system_error_text(code));
-        return false;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(temp.c_str());
-        set_error(error, path.string() + ": " + system_error_text(code));
-        return false;
-    }
-    // The rename itself reaches the disk only with the directory.
-    if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
+    // The data is on disk already; closing can no longer lose it.
+    ::close(fd);
+    sync_directory(dir);
     return true;
 }
 #endif
@@ -272,10 +416,7 @@ std::string settings_document(const SettingsTable& settings) {
 }
 
 bool save_settings(const SettingsTable& settings, const fs::path& path, std::string* error) {
-    std::string reason;
-    if (write_compressed_atomic(path, settings_document(settings), &reason)) return true;
-    set_error(error, tr("Could not save the settings") + ": " + reason);
-    return false;
+    return write_compressed_atomic(path, settings_document(settings), error);
 }
 
 }  // namespace tenvik1

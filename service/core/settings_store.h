@@ -1,9 +1,11 @@
 #pragma once
 // Where the settings live and how the settings file is read and written.
 // The file is gzip-compressed XML, owner-only; writes never lose the previous
-// file: a temporary file in the same directory is written, flushed and synced,
-// then renamed over the old one.
+// file: a temporary file beside it is written, flushed and synced, then
+// renamed over the old one. A settings file that is a symbolic link is
+// written through to the file it points to, and the link stays.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,9 +25,17 @@ std::filesystem::path application_data_folder();
 std::filesystem::path settings_directory();  // application_data_folder() / CONFIG_DIR
 
 // Creates the directory (one level) if missing and sets it to 0700, also when
-// it already existed; the settings and key files in it are set to 0600.
-// Returns false (with a reason) when that fails.
+// it already existed; the settings and key files in it are set to 0600, and
+// what interrupted writes of them left behind is removed
+// (remove_leftover_temporaries). Returns false with "dir: reason" when that
+// fails.
 bool prepare_settings_directory(const std::filesystem::path& dir, std::string* error = nullptr);
+
+// Removes the temporary files ".<name>.XXXXXX" that a write_file_atomic of
+// `file` killed halfway left beside it (and beside the file a link points
+// to): only regular files of this user that no write in progress holds.
+// Returns how many were removed.
+std::size_t remove_leftover_temporaries(const std::filesystem::path& file);
 
 // Moves an old plain settings file into place once: only when `target` does
 // not exist and `old_file` does. The content is copied unchanged, compressed;
@@ -33,16 +43,40 @@ bool prepare_settings_directory(const std::filesystem::path& dir, std::string* e
 // whether a migration happened.
 bool migrate_old_settings(const std::filesystem::path& old_file, const std::filesystem::path& target);
 
+// What reading a settings file found.
+enum class FileState {
+    missing,     // nothing there (a link to nothing, too)
+    read,        // `text` holds the whole content
+    damaged,     // gzip data that is cut short, fails its check or inflates without bound
+    unreadable,  // the system refused (permissions, I/O) or it is not a regular file
+};
+struct SettingsFileText {
+    FileState state = FileState::missing;
+    std::string text;
+    std::string reason;  // "path: reason" when damaged or unreadable
+};
+
 // Reads a whole file as gzip, or as plain bytes when it is not gzip data.
-// Gives nothing when the file is missing, unreadable, truncated or corrupt.
+// A damaged gzip file never yields a shorter text.
+SettingsFileText read_settings_file(const std::filesystem::path& path);
+// The text of read_settings_file when it was read, else nothing.
 std::optional<std::string> read_settings_text(const std::filesystem::path& path);
+
+// Moves a settings file that cannot be read out of the way of the next save,
+// so that the user's bytes survive: the file (the one a link points to) is
+// renamed to "<file>.damaged", the copies kept before become ".damaged.1"
+// and ".damaged.2", and an older one is dropped. The kept file is
+// owner-only. Returns its path, or nothing with "path: reason".
+std::optional<std::filesystem::path> keep_damaged_file(const std::filesystem::path& file,
+                                                       std::string* error = nullptr);
 
 // gzip member of `content` (the format `gzip -dc` reads).
 std::string gzip_compress(std::string_view content);
 
 // Replaces `path` with `bytes` atomically, mode 0600: a temporary file in the
-// same directory, synced, then renamed. On failure `path` is untouched and
-// `error` gets one line.
+// same directory, synced, then renamed. A link is followed to its file, which
+// is replaced instead. On failure `path` is untouched and `error` gets
+// "path: reason".
 bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 // Same, gzip-compressed.
 bool write_compressed_atomic(const std::filesystem::path& path, const std::string& content,
@@ -54,7 +88,8 @@ bool write_compressed_atomic(const std::filesystem::path& path, const std::strin
 std::string settings_document(const SettingsTable& settings);
 
 // save_settings: the whole table to `path`. On failure the previous file
-// stays intact and `error` says why in one line (no secret in it).
+// stays intact and `error` gets "path: reason" (no secret in it); the caller
+// words the sentence.
 bool save_settings(const SettingsTable& settings, const std::filesystem::path& path,
                    std::string* error = nullptr);
 

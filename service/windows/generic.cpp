@@ -228,6 +228,7 @@ bool generic::save_settings() {
     if (!config || config_path.empty()) return false;
     std::string error;
     if (tenvik1::save_settings(*config, config_path, &error)) return true;
+    // TRANSLATORS: followed by the settings file's path and the system's reason.
     status(tr("Could not save the settings: ") + (error.empty() ? tr("unknown error") : error));
     return false;
 }

@@ -1,11 +1,16 @@
 #include "service/core/settings_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "core_test_support.h"
 #include "service/core/password.h"
@@ -84,35 +89,111 @@ TEST_F(SettingsFile, DefaultsHoldEveryKey) {
     EXPECT_NE(table.get("utmcc"), make_default_settings().get("utmcc"));
 }
 
-TEST_F(SettingsFile, DamagedFilesLeaveTheDefaults) {
+TEST_F(SettingsFile, DamagedFilesAreToldApartFromUnreadableOnesAndLeaveTheDefaults) {
     SettingsTable good = make_default_settings();
     good.set("username", "someone");
-    const std::string compressed = gzip_compress(settings_document(good));
+    const std::string document = settings_document(good);
+    const std::string compressed = gzip_compress(document);
     static const char binary[] = "\x00\x01\x02\xff\xfe garbage \x7f";
     std::string flipped = compressed;
     flipped[flipped.size() / 2] ^= 0x55;
+    // The gzip trailer: CRC-32 of the document, then its length.
+    std::string bad_crc = compressed;
+    bad_crc[bad_crc.size() - 8] ^= 0x01;
+    std::string bad_length = compressed;
+    bad_length[bad_length.size() - 4] ^= 0x01;
+    const char* const CUT = ": compressed data cut short";
+    const char* const DAMAGED = ": damaged compressed data";
     const struct {
         const char* name;
         std::string bytes;
-        bool readable;  // the bytes come back, but parse to nothing
+        FileState state;
+        const char* reason;  // after "<path>"
     } cases[] = {
-        {"empty", "", true},
-        {"binary", std::string(binary, sizeof binary - 1), true},
-        {"malformed", "<tenvik><settings><setting name=\"username\" value=\"x\"/>", true},
-        {"not ours", "<html><body>Service unavailable</body></html>", true},
-        {"truncated", compressed.substr(0, compressed.size() / 2), false},
+        // Read whole; that they are no settings is the record parser's to say.
+        {"empty", "", FileState::read, ""},
+        {"binary", std::string(binary, sizeof binary - 1), FileState::read, ""},
+        {"malformed", "<tenvik><settings><setting name=\"username\" value=\"x\"/>", FileState::read, ""},
+        {"gzip of text", gzip_compress("just some text, no markup"), FileState::read, ""},
+        {"truncated", compressed.substr(0, compressed.size() / 2), FileState::damaged, CUT},
         // Every byte of the document is there; only the trailer is missing.
-        {"trailer cut", compressed.substr(0, compressed.size() - 8), false},
-        {"corrupt", flipped, false},
+        {"trailer cut", compressed.substr(0, compressed.size() - 8), FileState::damaged, CUT},
+        {"corrupt", flipped, FileState::damaged, DAMAGED},
+        // zcat would still show every setting of these two.
+        {"bad crc", bad_crc, FileState::damaged, DAMAGED},
+        {"bad length", bad_length, FileState::damaged, DAMAGED},
     };
     for (const auto& c : cases) {
         const fs::path path = tmp.path() / c.name;
         write_file(path, c.bytes);
-        EXPECT_EQ(read_settings_text(path).has_value(), c.readable) << c.name;
+        const SettingsFileText file = read_settings_file(path);
+        EXPECT_EQ(file.state, c.state) << c.name;
+        EXPECT_EQ(file.reason, c.state == FileState::read ? "" : path.string() + c.reason) << c.name;
+        EXPECT_EQ(read_settings_text(path).has_value(), c.state == FileState::read) << c.name;
+        if (c.state == FileState::read) {
+            EXPECT_EQ(file.text, c.name == std::string("gzip of text") ? "just some text, no markup" : c.bytes);
+        } else {
+            EXPECT_EQ(file.text, "") << c.name << ": never a shorter document";
+        }
         EXPECT_EQ(load(path), defaults()) << c.name;
     }
-    EXPECT_FALSE(read_settings_text(tmp.path() / "missing").has_value());
-    EXPECT_FALSE(read_settings_text(tmp.path()).has_value());
+
+    // Bytes after a whole gzip member are ignored, as gzip -dc does.
+    write_file(tmp.path() / "trailing", compressed + "junk");
+    EXPECT_EQ(read_settings_file(tmp.path() / "trailing").text, document);
+
+    // Nothing there at all.
+    EXPECT_EQ(read_settings_file(tmp.path() / "missing").state, FileState::missing);
+    fs::create_symlink(tmp.path() / "absent", tmp.path() / "dangling");
+    EXPECT_EQ(read_settings_file(tmp.path() / "dangling").state, FileState::missing);
+    EXPECT_EQ(read_settings_file(tmp.path() / "empty" / "below").state, FileState::missing);
+
+    // Not damaged, but nothing a settings file could be read from.
+    const fs::path directory = tmp.path() / "dir.cfg";
+    fs::create_directory(directory);
+    const fs::path fifo = tmp.path() / "fifo.cfg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("loop-b", tmp.path() / "loop-a");
+    fs::create_symlink("loop-a", tmp.path() / "loop-b");
+    const struct {
+        fs::path path;
+        std::string reason;
+    } unreadable[] = {
+        {directory, directory.string() + ": Is a directory"},
+        {fifo, fifo.string() + ": not a regular file"},
+        {tmp.path() / "loop-a", (tmp.path() / "loop-a").string() + ": Too many levels of symbolic links"},
+    };
+    for (const auto& c : unreadable) {
+        const SettingsFileText file = read_settings_file(c.path);
+        EXPECT_EQ(file.state, FileState::unreadable) << c.path;
+        EXPECT_EQ(file.reason, c.reason);
+    }
+}
+
+TEST_F(SettingsFile, DamagedFilesAreKeptAsideOwnerOnlyTheLastThree) {
+    const fs::path kept = tmp.path() / "tenvik.cfg.damaged";
+    for (const char* bytes : {"first", "second", "third", "fourth"}) {
+        write_file(file(), bytes);
+        fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::others_read);
+        std::string error;
+        const auto where = keep_damaged_file(file(), &error);
+        ASSERT_TRUE(where.has_value()) << error;
+        EXPECT_EQ(*where, kept);
+        EXPECT_FALSE(fs::exists(file()));
+    }
+    EXPECT_EQ(read_file(kept), "fourth");
+    EXPECT_EQ(read_file(tmp.path() / "tenvik.cfg.damaged.1"), "third");
+    EXPECT_EQ(read_file(tmp.path() / "tenvik.cfg.damaged.2"), "second");
+    EXPECT_FALSE(fs::exists(tmp.path() / "tenvik.cfg.damaged.3"));
+    for (const char* name : {"tenvik.cfg.damaged", "tenvik.cfg.damaged.1", "tenvik.cfg.damaged.2"})
+        EXPECT_EQ(mode_of(tmp.path() / name), fs::perms::owner_read | fs::perms::owner_write) << name;
+
+    // Nothing to keep: nothing changes and the reason names the place.
+    std::string error;
+    EXPECT_FALSE(keep_damaged_file(file(), &error).has_value());
+    EXPECT_EQ(error, file().string() + ": No such file or directory");
+    EXPECT_EQ(read_file(kept), "fourth");
 }
 
 TEST_F(SettingsFile, FailedWritesKeepThePreviousFile) {
@@ -138,16 +219,18 @@ TEST_F(SettingsFile, FailedWritesKeepThePreviousFile) {
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(saved);
-    EXPECT_NE(error.find("Could not save the settings"), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos);
+    // Only the place and the reason: the window words the sentence.
+    EXPECT_EQ(error, file().string() + ": File too large");
     EXPECT_EQ(read_file(file()), before);
 
     // Targets that cannot be written for anyone.
     const fs::path as_directory = tmp.path() / "dir.cfg";
     fs::create_directory(as_directory);
     EXPECT_FALSE(save_settings(first, as_directory, &error));
+    EXPECT_EQ(error, as_directory.string() + ": Is a directory");
     EXPECT_TRUE(fs::is_directory(as_directory));
     EXPECT_FALSE(save_settings(first, file() / "below-a-file.cfg", &error));
+    EXPECT_EQ(error, (file() / "below-a-file.cfg").string() + ": Not a directory");
     EXPECT_EQ(read_file(file()), before);
 
     if (geteuid() != 0) {
@@ -194,6 +277,139 @@ TEST_F(SettingsFile, AppDataDecidesTheFolderThenHome) {
     EXPECT_EQ(settings_directory(), tmp.path() / "home" / ".tenvik");
     ScopedEnv empty_appdata("APPDATA", "");
     EXPECT_EQ(application_data_folder(), tmp.path() / "home");
+}
+
+// The files of a folder whose names begin with a dot: the writer's
+// temporary files.
+std::vector<std::string> hidden_files(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().front() == '.') names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(SettingsFile, SymlinkedFileIsWrittenThroughToItsTarget) {
+    const fs::path settings_dir = tmp.path() / ".tenvik";
+    const fs::path elsewhere = tmp.path() / "dotfiles";
+    fs::create_directory(settings_dir);
+    fs::create_directory(elsewhere);
+    const fs::path real = elsewhere / "pandrel.cfg";
+    const fs::path link = settings_dir / CONFIG_FILE;
+    SettingsTable written = make_default_settings();
+    written.set("username", "through the link");
+
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"absolute", [&] { fs::create_symlink(real, link); }},
+        {"relative", [&] { fs::create_symlink("../dotfiles/pandrel.cfg", link); }},
+        {"chain", [&] {
+             fs::create_symlink("pandrel.cfg", elsewhere / "middle.cfg");
+             fs::create_symlink(elsewhere / "middle.cfg", link);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const fs::path& p : {link, elsewhere / "middle.cfg", real}) fs::remove(p);
+        c.make();
+        for (const bool target_exists : {true, false}) {
+            fs::remove(real);
+            if (target_exists) {
+                ASSERT_TRUE(save_settings(make_default_settings(), real));
+                fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+            }
+            std::string error;
+            ASSERT_TRUE(save_settings(written, link, &error)) << c.name << ": " << error;
+            EXPECT_TRUE(fs::is_symlink(link)) << c.name;
+            EXPECT_EQ(load(real).get("username"), "through the link") << c.name;
+            EXPECT_EQ(load(link).get("username"), "through the link") << c.name;
+            EXPECT_EQ(mode_of(real), fs::perms::owner_read | fs::perms::owner_write) << c.name;
+            EXPECT_TRUE(hidden_files(elsewhere).empty()) << c.name;
+            EXPECT_TRUE(hidden_files(settings_dir).empty()) << c.name;
+        }
+    }
+
+    // A damaged file behind the link is kept beside itself; the link stays
+    // and the next save makes the file anew.
+    write_file(real, "damaged");
+    ASSERT_EQ(keep_damaged_file(link), fs::path(real.string() + ".damaged"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(read_file(real.string() + ".damaged"), "damaged");
+    ASSERT_TRUE(save_settings(written, link));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(load(real).get("username"), "through the link");
+
+    // A loop of links is refused and left as it is.
+    fs::remove(link);
+    fs::create_symlink("loop.cfg", link);
+    fs::create_symlink(CONFIG_FILE, settings_dir / "loop.cfg");
+    std::string error;
+    EXPECT_FALSE(save_settings(written, link, &error));
+    EXPECT_EQ(error, link.string() + ": Too many levels of symbolic links");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(settings_dir / "loop.cfg"));
+    EXPECT_TRUE(hidden_files(settings_dir).empty());
+}
+
+TEST_F(SettingsFile, LeftoversOfInterruptedWritesAreRemovedAtStart) {
+    const fs::path dir = tmp.path() / CONFIG_DIR;
+    ASSERT_TRUE(prepare_settings_directory(dir));
+    // As a write killed before its rename leaves them.
+    auto leftover = [&](const std::string& name) {
+        std::string pattern = (dir / ("." + name + ".XXXXXX")).string();
+        const int fd = ::mkstemp(pattern.data());
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "secret", 6), 6);
+        ::close(fd);
+        return fs::path(pattern);
+    };
+    const fs::path settings_leftover = leftover(CONFIG_FILE);
+    const fs::path key_leftover = leftover(KEY_FILE);
+
+    // A write in progress holds its temporary file locked.
+    const fs::path in_progress = leftover(CONFIG_FILE);
+    const int held = ::open(in_progress.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    // What only looks alike stays.
+    const fs::path outside = tmp.path() / "outside";
+    write_file(outside, "not ours to remove");
+    std::vector<fs::path> kept = {dir / ".tenvik.cfg.abc",         dir / ".tenvik.cfg.abcdefg",
+                                  dir / ".tenvik.cfg.ab-def",      dir / "tenvik.cfg.abcdef",
+                                  dir / ".other.cfg.abcdef",       dir / ".tenvik.cfg.damaged",
+                                  dir / "tenvik.cfg.damaged"};
+    for (const fs::path& p : kept) write_file(p, "x");
+    fs::create_symlink(outside, dir / ".tenvik.cfg.Link01");
+    kept.push_back(dir / ".tenvik.cfg.Link01");
+    fs::create_directory(dir / ".tenvik.cfg.Dir001");
+    kept.push_back(dir / ".tenvik.cfg.Dir001");
+    kept.push_back(in_progress);
+    if (geteuid() == 0) {
+        const fs::path foreign = leftover(CONFIG_FILE);
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+        kept.push_back(foreign);
+    }
+
+    ASSERT_TRUE(prepare_settings_directory(dir));
+    EXPECT_FALSE(fs::exists(settings_leftover));
+    EXPECT_FALSE(fs::exists(key_leftover));
+    for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(p))) << p;
+    EXPECT_EQ(read_file(outside), "not ours to remove");
+
+    // Once the write has ended, its file goes at the next start.
+    ::close(held);
+    EXPECT_EQ(remove_leftover_temporaries(dir / CONFIG_FILE), 1u);
+    EXPECT_FALSE(fs::exists(in_progress));
+
+    // Beside the file a settings link points to, too.
+    const fs::path elsewhere = tmp.path() / "dotfiles";
+    fs::create_directory(elsewhere);
+    fs::remove(dir / CONFIG_FILE);
+    fs::create_symlink(elsewhere / "pandrel.cfg", dir / CONFIG_FILE);
+    write_file(elsewhere / ".pandrel.cfg.Ab12Cd", "secret");
+    EXPECT_EQ(remove_leftover_temporaries(dir / CONFIG_FILE), 1u);
+    EXPECT_FALSE(fs::exists(elsewhere / ".pandrel.cfg.Ab12Cd"));
 }
 
 class Migration : public SettingsFile {
