@@ -261,6 +261,8 @@ TEST(WebClientReplies, AReplyMustBeUtf8) {
         {"a byte that never starts a sequence", item("\xFF"), not_utf8},
         {"a continuation byte alone", item("\x80"), not_utf8},
         {"a sequence cut short", item("\xE2\x82"), not_utf8},
+        {"one continuation byte too many", item("\xC3\xA9\xA9"), not_utf8},
+        {"five bytes", item("\xF8\x88\x80\x80\x80"), not_utf8},
         {"a sequence cut short at the end", item("a") + "\xC3", not_utf8},
         {"an overlong slash", item("\xC0\xAF"), not_utf8},
         {"a surrogate", item("\xED\xA0\x80"), not_utf8},
