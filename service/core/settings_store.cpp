@@ -281,9 +281,11 @@ std::optional<fs::path> keep_damaged_file(const fs::path& file, std::string* err
     const std::string base = target.string() + ".damaged";
     auto kept = [&](int n) { return fs::path(n == 0 ? base : base + "." + std::to_string(n)); };
     // Each rename replaces the next older copy; one that fails costs only
-    // that older copy.
+    // that older copy. Only files move: anything else there is not ours.
     for (int n = KEPT_COPIES - 1; n > 0; --n) {
-        if (fs::exists(fs::symlink_status(kept(n - 1), ec))) fs::rename(kept(n - 1), kept(n), ec);
+        if (fs::is_regular_file(fs::symlink_status(kept(n - 1), ec)) &&
+            !fs::is_directory(fs::symlink_status(kept(n), ec)))
+            fs::rename(kept(n - 1), kept(n), ec);
     }
     fs::rename(target, kept(0), ec);
     if (ec) {

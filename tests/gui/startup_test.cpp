@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include <wx/app.h>
@@ -48,13 +50,17 @@ protected:
 
     // start() up to the event loop, begun from a folder other than the
     // program's so that nothing depends on where the program was started.
-    pandrel::guimain* start_up(const tenvik1::SettingsTable* stored = nullptr) {
+    // `raw` is written as the settings file's bytes.
+    pandrel::guimain* start_up(const tenvik1::SettingsTable* stored = nullptr, const std::string* raw = nullptr) {
         fs::current_path(appdata.sub("elsewhere"));
         const fs::path program_dir = pandrel::enter_program_directory();
         pandrel::prepare_settings_disk(program_dir);
         if (stored != nullptr) {
             std::string error;
             EXPECT_TRUE(tenvik1::save_settings(*stored, appdata.settings_file(), &error)) << error;
+        }
+        if (raw != nullptr) {
+            std::ofstream(appdata.settings_file(), std::ios::binary) << *raw;
         }
         // With `autologin` on and no stored account the sign-in dialog asks.
         pandrel::guimain* window = nullptr;
@@ -198,9 +204,44 @@ TEST_F(Startup, UnusableSettingsFolderIsReportedInTheStatusLine) {
 
     pandrel::guimain* window = start_up();
     ASSERT_NE(window, nullptr);
-    const std::string text = to_utf8(window->GetStatusBar()->GetStatusText());
-    EXPECT_EQ(text.rfind("Settings cannot be saved:", 0), 0u) << text;
-    EXPECT_NE(text.find("plain-file"), std::string::npos) << text;
+    EXPECT_EQ(to_utf8(window->GetStatusBar()->GetStatusText()),
+              "Settings cannot be saved: " + (not_a_dir / ".tenvik").string() + ": Not a directory");
+
+    // A save that fails says so once, with the place and the reason.
+    window->config_path = not_a_dir / ".tenvik" / "tenvik.cfg";
+    EXPECT_FALSE(window->save_settings());
+    EXPECT_EQ(to_utf8(window->GetStatusBar()->GetStatusText()),
+              "Could not save the settings: " + window->config_path.string() + ": Not a directory");
+}
+
+std::string file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(Startup, DamagedSettingsFileIsKeptAndNamedInTheStatusLine) {
+    tenvik1::SettingsTable own = tenvik1::make_default_settings();
+    own.set("username", "own account");
+    own.set("toolbar", "0");
+    std::string damaged = tenvik1::gzip_compress(tenvik1::settings_document(own));
+    damaged[damaged.size() - 8] ^= 0x01;  // only the gzip check fails
+
+    pandrel::guimain* window = start_up(nullptr, &damaged);
+    ASSERT_NE(window, nullptr);
+    const fs::path kept = appdata.settings_dir() / "tenvik.cfg.damaged";
+    EXPECT_EQ(to_utf8(window->GetStatusBar()->GetStatusText()),
+              "The settings file could not be read and was kept as " + kept.string() +
+                  "; the default settings are in use");
+    EXPECT_EQ(window->config_path, appdata.settings_file());
+    EXPECT_EQ(window->config->get("username"), "");
+    EXPECT_EQ(window->config->get("toolbar"), "1");
+
+    // The window's next save writes a new file beside the kept one.
+    ASSERT_TRUE(window->save_settings());
+    EXPECT_EQ(file_bytes(kept), damaged);
+    const auto saved = tenvik1::read_settings_text(appdata.settings_file());
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_NE(saved->find("<setting name=\"toolbar\" value=\"1\" />"), std::string::npos);
 }
 
 }  // namespace
