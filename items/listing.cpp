@@ -56,7 +56,10 @@ std::string drag_text(const tenvik1::ItemTable& listed, const std::vector<int>& 
 }
 
 void count_down(tenvik1::ItemRecord& record, std::int64_t now, std::int64_t timediff) {
-    const std::int64_t left = record.endtime_value + timediff - now;
+    // With each term within the time limits the sum cannot overflow; an
+    // absurd end or offset shows as long ended or far away.
+    using tenvik1::clamp_time;
+    const std::int64_t left = clamp_time(clamp_time(record.endtime_value) + clamp_time(timediff) - clamp_time(now));
     record.endtimeleft_value = left;
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, left).ptr;

@@ -37,8 +37,9 @@ std::vector<int> selected_rows(const std::vector<int>& rows, const std::vector<s
 std::string drag_text(const tenvik1::ItemTable& listed, const std::vector<int>& rows);
 
 // One countdown step for a record: `endtimeleft` (text and whole-number view)
-// becomes endtime + timediff - now, `timeleft` its time-left text. Reuses the
-// records' buffers.
+// becomes endtime + timediff - now, `timeleft` its time-left text. Each term
+// and the result are clamped to the time limits (tenvik1::TIME_LIMIT), so no
+// value wraps. Reuses the records' buffers.
 void count_down(tenvik1::ItemRecord& record, std::int64_t now, std::int64_t timediff);
 void count_down(const tenvik1::ItemTable& listed, std::int64_t now, std::int64_t timediff);
 

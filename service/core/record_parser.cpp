@@ -6,7 +6,6 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -39,19 +38,42 @@ std::optional<std::int64_t> canonical_whole(std::string_view text) {
     return text[0] == '-' ? -value : value;
 }
 
-// Whole seconds from the text: a whole number, or a decimal cut toward zero.
+// Whole seconds from the text: a whole number, or a decimal cut toward zero,
+// blanks around it and a sign accepted. Clamped to the time limits, however
+// many digits it has: an absurd end time is far away or long past, never
+// wrapped.
 std::optional<std::int64_t> whole_seconds(std::string_view text) {
-    if (auto value = canonical_whole(text)) return value;
-    if (auto value = parse_whole(text)) return value;
-    if (auto value = parse_decimal(text); value && std::fabs(*value) < 9.0e18)
-        return static_cast<std::int64_t>(*value);
-    return std::nullopt;
+    if (auto value = canonical_whole(text)) return clamp_time(*value);
+    text = trim_view(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    std::size_t end = 0;
+    while (end < text.size() && digit(end)) ++end;
+    const std::size_t whole_digits = end;
+    const std::size_t fraction = end;
+    if (end < text.size() && text[end] == '.')
+        for (++end; end < text.size() && digit(end); ++end) {}
+    if (end != text.size() || (whole_digits == 0 && end - fraction < 2)) return std::nullopt;
+
+    std::int64_t value = 0;
+    for (std::size_t i = 0; i < whole_digits; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > TIME_LIMIT) {
+            value = TIME_LIMIT;
+            break;
+        }
+    }
+    return negative ? -value : value;
 }
 
-// Rewrites a field as its whole number ("0" when it is none); the text is
-// touched only when it is not in that form already.
+// Rewrites a field as its whole number within the time limits ("0" when it
+// is none); the text is touched only when it is not in that form already.
 std::optional<std::int64_t> normalise_whole(std::string& text) {
-    if (auto value = canonical_whole(text)) return value;
+    if (auto value = canonical_whole(text); value && *value == clamp_time(*value)) return value;
     const auto value = whole_seconds(text);
     char buffer[24];
     const char* end = std::to_chars(buffer, buffer + sizeof buffer, value.value_or(0)).ptr;
@@ -364,12 +386,11 @@ void derive(ItemRecord& item, const Labels& labels) {
     std::string& lead = item.ref(F::mytimeleft);
     lead.clear();
     const bool has_bid = !blank(item.get(F::mybid)) || !blank(item.get(F::mybid0));
-    if (const auto fires = whole_seconds(item.get(F::mytime0)); has_bid && endtime && fires && *fires > 0) {
-        const std::int64_t seconds = *endtime - *fires;
-        if (seconds >= 0) {
-            char buffer[24];
-            lead.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, seconds).ptr);
-        }
+    // Both times are within the limits, so the difference cannot overflow.
+    if (const auto fires = whole_seconds(item.get(F::mytime0));
+        has_bid && endtime && fires && *fires > 0 && *fires <= *endtime) {
+        char buffer[24];
+        lead.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, *endtime - *fires).ptr);
     }
 
     set_label(item.ref(F::stage), labels.stages, item.get(F::stageid));
@@ -378,19 +399,50 @@ void derive(ItemRecord& item, const Labels& labels) {
     derive_bids(item.get(F::bids), item.ref(F::bids0));
 }
 
-}  // namespace
-
-std::size_t utf8_prefix_length(std::string_view text, std::size_t max_chars) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // A character starts at every byte that is not a continuation byte.
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (chars == max_chars) return i;
-            ++chars;
-        }
-    }
-    return text.size();
+// Documents are UTF-8, whatever their declaration says; one that starts with
+// a UTF-16 or UTF-32 byte order mark is converted by pugixml, whose decoder
+// drops what is not a character.
+bool has_wide_byte_order_mark(std::string_view xml) {
+    return xml.starts_with("\xFE\xFF") || xml.starts_with("\xFF\xFE") ||
+           xml.starts_with(std::string_view("\0\0\xFE\xFF", 4));
 }
+
+// Whether `code` may stand in a document (XML's Char).
+bool xml_char(std::uint32_t code) {
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// pugixml writes whatever a character reference names into the text, so
+// "&#xD800;" or "&#0;" would put a surrogate or a NUL into a record as surely
+// as a raw byte. Such a reference makes the document malformed.
+bool character_references_valid(std::string_view xml) {
+    for (std::size_t at = xml.find("&#"); at != std::string_view::npos; at = xml.find("&#", at + 2)) {
+        std::size_t i = at + 2;
+        const bool hex = i < xml.size() && xml[i] == 'x';
+        if (hex) ++i;
+        std::uint32_t code = 0;
+        bool digits = false;
+        for (; i < xml.size() && xml[i] != ';'; ++i) {
+            const char c = xml[i];
+            std::uint32_t digit;
+            if (c >= '0' && c <= '9')
+                digit = static_cast<std::uint32_t>(c - '0');
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = static_cast<std::uint32_t>(c - 'A' + 10);
+            else
+                return false;
+            code = std::min<std::uint32_t>(code * (hex ? 16 : 10) + digit, 0x110000);
+            digits = true;
+        }
+        if (!digits || i == xml.size() || !xml_char(code)) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 void derive_display_fields(ItemRecord& item) { derive(item, current_labels()); }
 
@@ -400,14 +452,15 @@ ParseResult _parsedata(std::string_view xml, SettingsTable& settings, const Item
     result.items = items;
     result.groups = groups;
 
-    if (!xml.empty()) {
+    const bool wide = has_wide_byte_order_mark(xml);
+    if (!xml.empty() && (wide || (valid_utf8(xml) && character_references_valid(xml)))) {
         // Parsed in place in a private copy; the tree points into it.
         const ParseBuffer buffer(xml);
         pugi::xml_document doc;
-        const pugi::xml_parse_result parsed =
-            doc.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_auto);
+        const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
+            buffer.data(), buffer.size(), pugi::parse_default, wide ? pugi::encoding_auto : pugi::encoding_utf8);
         const pugi::xml_node root = doc.document_element();
-        if (parsed && root) {
+        if (parsed && root && named(root, "tenvik")) {
             result.ok = true;
             if (const pugi::xml_node list = root.child("settings"); list && policy == SettingsPolicy::apply)
                 apply_settings(list, settings);

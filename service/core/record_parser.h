@@ -9,6 +9,7 @@
 
 #include "records.h"
 #include "settings_table.h"
+#include "text_format.h"  // utf8_prefix_length
 
 namespace tenvik1 {
 
@@ -32,8 +33,5 @@ ParseResult _parsedata(std::string_view xml, SettingsTable& settings, const Item
 // fields; endtime and endtimeleft become whole numbers ("0" when not numeric).
 // See docs/records.md for the derivations.
 void derive_display_fields(ItemRecord& item);
-
-// Length in bytes of the leading `max_chars` UTF-8 characters of `text`.
-std::size_t utf8_prefix_length(std::string_view text, std::size_t max_chars);
 
 }  // namespace tenvik1

@@ -1,6 +1,9 @@
 #include "text_format.h"
 
+#include <utf8.h>
+
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "translate.h"
@@ -33,6 +36,21 @@ const std::string& ended_text() {
         generation = translator_generation();
     }
     return text;
+}
+
+constexpr std::string_view ELLIPSIS = "\xE2\x80\xA6";  // U+2026
+
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
+
+std::uint64_t word_at(const char* text) {
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
+// More than DISPLAY_CHARS characters; no more bytes than that are never more.
+bool too_long_to_show(std::string_view text) {
+    return text.size() > DISPLAY_CHARS && utf8_prefix_length(text, DISPLAY_CHARS) < text.size();
 }
 
 }  // namespace
@@ -116,6 +134,48 @@ double myfloat(std::string_view text) {
         return negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
     }
     return negative ? -value : value;
+}
+
+std::size_t utf8_prefix_length(std::string_view text, std::size_t max_chars) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A character starts at every byte that is not a continuation byte.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (chars == max_chars) return i;
+            ++chars;
+        }
+    }
+    return text.size();
+}
+
+std::string display_text(std::string_view text) {
+    if (!too_long_to_show(text)) return std::string(text);
+    std::string out(text.substr(0, utf8_prefix_length(text, DISPLAY_CHARS - 1)));
+    out.append(ELLIPSIS);
+    return out;
+}
+
+void limit_display_text(std::string& text) {
+    if (!too_long_to_show(text)) return;
+    text.resize(utf8_prefix_length(text, DISPLAY_CHARS - 1));
+    text.append(ELLIPSIS);
+}
+
+bool valid_utf8(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (;;) {
+        while (end - p >= 16 && ((word_at(p) | word_at(p + 8)) & HIGH_BITS) == 0) p += 16;
+        while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
+        if (p == end) return true;
+        // The stretch up to the next eight ASCII bytes in a row, which no
+        // character can straddle, is checked by the library.
+        const char* stretch_end = p + 1;
+        while (end - stretch_end >= 8 && (word_at(stretch_end) & HIGH_BITS) != 0) stretch_end += 8;
+        if (end - stretch_end < 8) stretch_end = end;
+        if (utf8::find_invalid(p, stretch_end) != stretch_end) return false;
+        p = stretch_end;
+    }
 }
 
 std::string_view trim_view(std::string_view text) {

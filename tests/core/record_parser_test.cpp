@@ -204,7 +204,18 @@ TEST_F(RecordParser, EndTimesAlwaysHoldWholeNumbers) {
         {"", "0", 0},
         {"abc", "0", 0},
         {"1e9", "0", 0},
-        {"99999999999999999999999", "0", 0},
+        // Clamped to 400 years either side of the epoch, however long.
+        {"12622780800", "12622780800", 12622780800},
+        {"12622780801", "12622780800", 12622780800},
+        {"-12622780800", "-12622780800", -12622780800},
+        {"-12622780801", "-12622780800", -12622780800},
+        {"12622780801.5", "12622780800", 12622780800},
+        {"4611686018427387904", "12622780800", 12622780800},
+        {"-4611686018427387904", "-12622780800", -12622780800},
+        {"9223372036854775807", "12622780800", 12622780800},
+        {"-9223372036854775808", "-12622780800", -12622780800},
+        {"99999999999999999999999", "12622780800", 12622780800},
+        {" -99999999999999999999999.9 ", "-12622780800", -12622780800},
     };
     for (const auto& c : cases) {
         ItemRecord item;
@@ -240,6 +251,11 @@ TEST_F(RecordParser, DisplayFieldsFromStoredFields) {
         {{{F::mybid, "10.00"}, {F::endtime, "1000"}, {F::mytime0, "0"}}, F::mytimeleft, ""},
         {{{F::mybid, "10.00"}, {F::endtime, "x"}, {F::mytime0, "990"}}, F::mytimeleft, ""},
         {{{F::mybid, "10.00"}, {F::endtime, "1000"}, {F::mytime0, "1010"}}, F::mytimeleft, ""},
+        {{{F::mybid, "1"}, {F::endtime, "-9223372036854775808"}, {F::mytime0, "1"}}, F::mytimeleft, ""},
+        {{{F::mybid, "1"}, {F::endtime, "9223372036854775807"}, {F::mytime0, "1"}}, F::mytimeleft, "12622780799"},
+        {{{F::mybid, "1"}, {F::endtime, "1700000000"}, {F::mytime0, "9223372036854775807"}}, F::mytimeleft, ""},
+        {{{F::mybid, "1"}, {F::endtime, "9223372036854775807"}, {F::mytime0, "9223372036854775807"}},
+         F::mytimeleft, "0"},
         {{{F::stageid, "3"}}, F::stage, "Paid"},
         {{{F::stageid, "1"}}, F::stage, ""},
         {{{F::stageid, "9"}}, F::stage, ""},
@@ -295,6 +311,72 @@ TEST_F(RecordParser, BadInputChangesNothing) {
         EXPECT_EQ(result.settings, before) << bad;
     }
     EXPECT_TRUE(parse(good).ok);
+}
+
+// A document that is not UTF-8, names a character XML has no place for, or
+// is no document of ours (a maintenance page) is refused whole.
+TEST_F(RecordParser, RefusesDocumentsThatAreNotOursOrNotUtf8) {
+    start_with_lists();
+    const SettingsTable before = settings;
+    const auto document = [](const std::string& title) {
+        return "<tenvik><settings><setting name=\"username\" value=\"other\"/></settings>"
+               "<items><item id=\"9\" ebayid=\"900\" title=\"" + title + "\"/></items><groups/></tenvik>";
+    };
+    const struct {
+        const char* what;
+        std::string xml;
+    } cases[] = {
+        {"Latin-1 byte", document("Caf\xE9")},
+        {"Latin-1 byte, so declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + document("Caf\xE9")},
+        {"stray continuation byte", document("Caf\xA9")},
+        {"lead byte cut short", document("Caf\xC3")},
+        {"overlong form", document("\xC0\xAF")},
+        {"surrogate", document("\xED\xA0\x80")},
+        {"byte outside every character", document("\xFF")},
+        {"byte in an element name", "<tenvik\xC3><items/></tenvik\xC3>"},
+        {"reference to a surrogate", document("&#xD800;")},
+        {"reference to NUL", document("&#0;")},
+        {"reference to a control character", document("&#1;")},
+        {"reference above U+10FFFF", document("&#x110000;")},
+        {"reference far above U+10FFFF", document("&#99999999999999999999;")},
+        {"reference that is not a number", document("&#12a;")},
+        {"reference without its end", document("&#65")},
+        {"reference with a capital X", document("&#X41;")},
+        {"maintenance page", "<html><head><title>Down for maintenance</title></head><body/></html>"},
+        {"another root with our lists", "<reply><items><item id=\"9\"/></items></reply>"},
+        {"root of another case", "<Tenvik><items><item id=\"9\"/></items></Tenvik>"},
+    };
+    for (const auto& c : cases) {
+        auto result = parse(c.xml);
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_EQ(result.items, items) << c.what;
+        EXPECT_EQ(result.groups, groups) << c.what;
+        EXPECT_EQ(settings, before) << c.what;
+    }
+}
+
+TEST_F(RecordParser, ReadsUtf8TextsAndCharacterReferences) {
+    const struct {
+        const char* what;
+        std::string attribute;
+        std::string title;
+    } cases[] = {
+        {"two to four bytes", "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xB7", "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xB7"},
+        {"line feed and tab", "a&#10;b&#9;c&#13;", "a\nb\tc\r"},
+        {"hexadecimal digits of either case", "&#x263A;&#x263a;", "\xE2\x98\xBA\xE2\x98\xBA"},
+        {"last code point", "&#1114111;", "\xF4\x8F\xBF\xBF"},
+        {"escapes", "&amp;&#38;&lt;", "&&<"},
+    };
+    for (const auto& c : cases) {
+        auto result = parse("<tenvik><items><item id=\"1\" title=\"" + c.attribute + "\"/></items></tenvik>");
+        ASSERT_TRUE(result.ok) << c.what;
+        ASSERT_EQ(result.items.size(), 1u) << c.what;
+        EXPECT_EQ(result.items[0]->get(F::title), c.title) << c.what;
+    }
+    // A UTF-8 byte order mark is allowed.
+    auto marked = parse("\xEF\xBB\xBF<tenvik><items><item id=\"2\"/></items></tenvik>");
+    ASSERT_TRUE(marked.ok);
+    EXPECT_EQ(marked.items[0]->get(F::id), "2");
 }
 
 TEST_F(RecordParser, SettingsAppliedInPlaceWithTheProxyPasswordRestored) {

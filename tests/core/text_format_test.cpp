@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 #include "service/core/translate.h"
 
 namespace tenvik1 {
@@ -33,6 +36,38 @@ TEST(Timeconvert, TextPerRange) {
         timeconvert_into(c.seconds, reused);
         EXPECT_EQ(reused, c.text) << c.seconds;
     }
+}
+
+TEST(Timeconvert, AnyWholeNumberIsSafe) {
+    const struct {
+        std::int64_t seconds;
+        const char* text;
+    } cases[] = {
+        {std::numeric_limits<std::int64_t>::min(), "Ended"},
+        {-(std::int64_t{1} << 62), "Ended"},
+        {std::int64_t{1} << 62, "53375995583650d 07h 45m"},
+        {std::numeric_limits<std::int64_t>::max(), "106751991167300d 15h 30m"},
+        {TIME_LIMIT, "146097d 00h 00m"},
+        {TIME_LIMIT - 1, "146096d 23h 59m"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(timeconvert(c.seconds), c.text) << c.seconds;
+}
+
+TEST(TimeLimits, ClampToFourHundredYears) {
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
+    EXPECT_EQ(TIME_LIMIT, 12622780800);
+    const std::pair<std::int64_t, std::int64_t> cases[] = {
+        {0, 0},
+        {1700000000, 1700000000},
+        {12622780800, 12622780800},
+        {12622780801, 12622780800},
+        {-12622780800, -12622780800},
+        {-12622780801, -12622780800},
+        {MAX, 12622780800},
+        {MIN, -12622780800},
+    };
+    for (const auto& [given, clamped] : cases) EXPECT_EQ(clamp_time(given), clamped) << given;
 }
 
 TEST(Timeconvert, EndedTextFollowsTheTranslator) {
@@ -73,6 +108,80 @@ TEST(ParseDecimal, OnePointAtMost) {
     EXPECT_DOUBLE_EQ(*parse_decimal("3"), 3);
     for (const char* bad : {"", ".", "1.2.3", "1,5", "abc", "1e5"})
         EXPECT_FALSE(parse_decimal(bad).has_value()) << '"' << bad << '"';
+}
+
+TEST(DisplayText, LongTextsAreCutAtACharacterAndEndInAnEllipsis) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const std::string a_umlaut = "\xC3\xA4";
+    const std::string clef = "\xF0\x9D\x84\x9E";  // U+1D11E, four bytes
+    const auto times = [](const std::string& text, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i) out += text;
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"empty", "", ""},
+        {"short", "Lens & cap", "Lens & cap"},
+        {"2000 characters", std::string(2000, 'a'), std::string(2000, 'a')},
+        {"2000 two-byte characters", times(a_umlaut, 2000), times(a_umlaut, 2000)},
+        {"2001 characters", std::string(2001, 'a'), std::string(1999, 'a') + ellipsis},
+        {"2001 two-byte characters", times(a_umlaut, 2001), times(a_umlaut, 1999) + ellipsis},
+        {"a four-byte character where the cut falls", std::string(1998, 'a') + clef + clef + "b",
+         std::string(1998, 'a') + clef + ellipsis},
+        {"20 MB", std::string(20 << 20, 't'), std::string(1999, 't') + ellipsis},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(display_text(c.text), c.shown) << c.what;
+        std::string in_place = c.text;
+        limit_display_text(in_place);
+        EXPECT_EQ(in_place, c.shown) << c.what;
+    }
+}
+
+TEST(ValidUtf8, EverySequenceAtEveryPlaceOfAnAsciiText) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"two bytes", "\xC3\xA9", true},
+        {"three bytes", "\xE2\x82\xAC", true},
+        {"four bytes", "\xF0\x9F\x98\x80", true},
+        {"last code point", "\xF4\x8F\xBF\xBF", true},
+        {"last before the surrogates", "\xED\x9F\xBF", true},
+        {"a run of them", "\xC3\xA4\xC3\xB6\xC3\xBC\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xC3\x9F", true},
+        {"stray continuation", "\x80", false},
+        {"Latin-1 byte", "caf\xE9", false},
+        {"lead cut short", "\xC3", false},
+        {"three-byte lead cut short", "\xE2\x82", false},
+        {"four-byte lead cut short", "\xF0\x9F\x98", false},
+        {"continuation missing", "\xC3(", false},
+        {"overlong slash", "\xC0\xAF", false},
+        {"overlong three bytes", "\xE0\x80\xAF", false},
+        {"overlong four bytes", "\xF0\x80\x80\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"F5 lead", "\xF5\x80\x80\x80", false},
+        {"FF", "\xFF", false},
+        {"FE", "\xFE", false},
+        {"one byte too many", "\xC3\xA9\xA9", false},
+    };
+    EXPECT_TRUE(valid_utf8(""));
+    EXPECT_TRUE(valid_utf8(std::string(100, 'x')));
+    // Before, across and after the eight- and sixteen-byte steps of the
+    // ASCII pass, and at both ends.
+    for (const auto& c : cases) {
+        for (std::size_t at = 0; at <= 40; ++at) {
+            for (std::size_t after : {0, 1, 7, 8, 9, 23}) {
+                const std::string text = std::string(at, 'a') + c.bytes + std::string(after, 'z');
+                ASSERT_EQ(valid_utf8(text), c.valid) << c.what << " after " << at << " and before " << after;
+            }
+        }
+    }
 }
 
 TEST(TextHelpers, TrimAndDigits) {

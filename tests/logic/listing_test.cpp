@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "items/listing.h"
 #include "logic_fixture.h"
 
@@ -75,6 +78,52 @@ TEST(Listing, CountdownAddsTheClockOffset) {
     count_down(*item, 1000000 + 86400, -5);
     EXPECT_EQ(item->get(ItemField::endtimeleft), "-86405");
     EXPECT_EQ(item->endtimeleft_value, -86405);
+}
+
+// Absurd end times and clock offsets: every term and the result stay within
+// 400 years (12622780800 s) of zero, so nothing wraps around.
+TEST(Listing, CountdownNeverOverflows) {
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t NOW = 1700000000;
+    const struct {
+        std::int64_t endtime;
+        std::int64_t timediff;
+        const char* endtimeleft;
+        const char* timeleft;
+    } cases[] = {
+        {MIN, 0, "-12622780800", "Ended"},
+        {MAX, 0, "10922780800", "126421d 01h 46m"},
+        {std::int64_t{1} << 62, 0, "10922780800", "126421d 01h 46m"},
+        {-(std::int64_t{1} << 62), 0, "-12622780800", "Ended"},
+        {12622780799, 0, "10922780799", "126421d 01h 46m"},
+        {12622780800, 0, "10922780800", "126421d 01h 46m"},
+        {12622780801, 0, "10922780800", "126421d 01h 46m"},
+        {-12622780800, 0, "-12622780800", "Ended"},
+        {-12622780801, 0, "-12622780800", "Ended"},
+        {NOW + 3600, MAX, "12622780800", "146097d 00h 00m"},
+        {NOW + 3600, MIN, "-12622777200", "Ended"},
+        {NOW + 3600, std::int64_t{1} << 62, "12622780800", "146097d 00h 00m"},
+        {NOW + 3600, -(std::int64_t{1} << 62), "-12622777200", "Ended"},
+        {std::int64_t{1} << 62, -(std::int64_t{1} << 62), "-1700000000", "Ended"},
+        {MIN, MAX, "-1700000000", "Ended"},
+        {MAX, MIN, "-1700000000", "Ended"},
+        {NOW + 100, 3600, "3700", "1h 01m 40s"},
+    };
+    for (const auto& c : cases) {
+        auto item = make_item({});
+        item->endtime_value = c.endtime;
+        count_down(*item, NOW, c.timediff);
+        EXPECT_EQ(item->get(ItemField::endtimeleft), c.endtimeleft) << c.endtime << " " << c.timediff;
+        EXPECT_EQ(item->endtimeleft_value, std::stoll(c.endtimeleft)) << c.endtime << " " << c.timediff;
+        EXPECT_EQ(item->get(ItemField::timeleft), c.timeleft) << c.endtime << " " << c.timediff;
+    }
+    // An absurd clock of our own too.
+    auto item = make_item({{ItemField::endtime, "1700000000"}});
+    count_down(*item, MIN, 0);
+    EXPECT_EQ(item->get(ItemField::endtimeleft), "12622780800");
+    count_down(*item, MAX, 0);
+    EXPECT_EQ(item->get(ItemField::endtimeleft), "-10922780800");
 }
 
 }  // namespace
