@@ -1,5 +1,6 @@
 #include "details/details_window.h"
 
+#include <string_view>
 #include <utility>
 
 #include <wx/app.h>
@@ -42,6 +43,9 @@ void fill_choice(wxChoice* choice, const tenvik1::LabelIdRows& rows, const std::
     const auto selected = choice_row_for_id(rows, id);
     choice->SetSelection(selected ? static_cast<int>(*selected) : wxNOT_FOUND);
 }
+
+// A label's text from a field, shortened like a grid cell's.
+wxString shown(std::string_view text) { return to_wx(tenvik1::display_text(text)); }
 
 // The main window that owns the grid: the parent, else the program's top window.
 guimain* owning_main_window(wxWindow* parent) {
@@ -124,20 +128,20 @@ void details::reloaddata() {
     const std::string& ebayid = item.get(ItemField::ebayid);
     const std::string& currency = item.get(ItemField::currency);
 
-    label_itemnumber->SetLabelText(to_wx(ebayid));
+    label_itemnumber->SetLabelText(shown(ebayid));
     item_address_ = tenvik1::item_page_address(config->get("country"), ebayid);
     // Doubled ampersands show once and make no mnemonic.
-    label_itemtitle->SetLabel(wxControl::EscapeMnemonics(to_wx(item.get(ItemField::title))));
-    label_seller->SetLabelText(to_wx(item.get(ItemField::seller)));
-    label_timeleft->SetLabelText(to_wx(item.get(ItemField::timeleft)));
-    label_bids->SetLabelText(to_wx(item.get(ItemField::bids)));
-    label_currentbid->SetLabelText(to_wx(currency + " " + item.get(ItemField::currentbid)));
+    label_itemtitle->SetLabel(wxControl::EscapeMnemonics(shown(item.get(ItemField::title))));
+    label_seller->SetLabelText(shown(item.get(ItemField::seller)));
+    label_timeleft->SetLabelText(shown(item.get(ItemField::timeleft)));
+    label_bids->SetLabelText(shown(item.get(ItemField::bids)));
+    label_currentbid->SetLabelText(shown(currency + " " + item.get(ItemField::currentbid)));
     // Emptied rather than left alone, so that a price the item no longer has
     // does not linger after a reload.
     const std::string& buyitnow = item.get(ItemField::buyitnow);
-    label_buyitnow->SetLabelText(buyitnow.empty() ? wxString() : to_wx(currency + " " + buyitnow));
-    label_currency->SetLabelText(to_wx(currency));
-    label_qnty->SetLabelText(to_wx(item.get(ItemField::qnty)));
+    label_buyitnow->SetLabelText(buyitnow.empty() ? wxString() : shown(currency + " " + buyitnow));
+    label_currency->SetLabelText(shown(currency));
+    label_qnty->SetLabelText(shown(item.get(ItemField::qnty)));
 
     const SnipeBoxes boxes = snipe_boxes(item, config->get("snipetime"));
     text_myqnty->Enable(boxes.myqnty_enabled);
@@ -148,7 +152,7 @@ void details::reloaddata() {
     text_myseconds->ChangeValue(to_wx(boxes.myseconds));
 
     const std::string& ship1 = item.get(ItemField::ship1);
-    label_shipping->SetLabelText(ship1.empty() ? wxString() : to_wx(item.get(ItemField::currencyship) + " " + ship1));
+    label_shipping->SetLabelText(ship1.empty() ? wxString() : shown(item.get(ItemField::currencyship) + " " + ship1));
 
     label_enablesnipe->SetLabelText(to_wx(tr("Your snipe is NOT active")));
     if (item.get(ItemField::schedule) == "1") {
@@ -162,7 +166,7 @@ void details::reloaddata() {
     text_mybid->SetFocus();
 
     const std::string& reason = item.get(ItemField::reason);
-    label_mystatus->SetLabelText(to_wx(reason));
+    label_mystatus->SetLabelText(shown(reason));
     // A status that comes back after it was hidden shows again; an existing
     // row is left as it is, so a window the user widened keeps its size.
     if (reason.empty()) {
@@ -200,7 +204,7 @@ void details::sched_switch(wxCommandEvent&) {}
 void details::timeupdate() {
     if (!myitem || !config || !config->flag("autotime")) return;
     const auto left = tenvik1::parse_whole(myitem->get(ItemField::endtimeleft));
-    if (left && *left >= 0) label_timeleft->SetLabelText(to_wx(myitem->get(ItemField::timeleft)));
+    if (left && *left >= 0) label_timeleft->SetLabelText(shown(myitem->get(ItemField::timeleft)));
 }
 
 ApplyForm details::read_form() const {

@@ -6,6 +6,7 @@
 #include <wx/listbox.h>
 
 #include "app/guimain.h"
+#include "service/core/text_format.h"
 #include "service/core/translate.h"
 #include "service/windows/wx_strings.h"
 
@@ -49,8 +50,12 @@ void guimain::populatedata_groups(const std::string& groupname) {
         const tenvik1::GroupRecord& group = *groups[static_cast<std::size_t>(row)];
         for (std::size_t c = 0; c < GROUP_COLUMNS.size(); ++c) {
             const int col = static_cast<int>(c);
-            grid_2->SetCellValue(row, col, to_wx(group.get(GROUP_COLUMNS[c].field)));
-            grid_2->SetReadOnly(row, col, !GROUP_COLUMNS[c].editable);
+            const std::string& value = group.get(GROUP_COLUMNS[c].field);
+            const std::string shown = tenvik1::display_text(value);
+            grid_2->SetCellValue(row, col, to_wx(shown));
+            // A cell showing part of its value is not edited in place: what
+            // the grid holds is what a save would send.
+            grid_2->SetReadOnly(row, col, !GROUP_COLUMNS[c].editable || shown.size() != value.size());
             // Clears the mark of an edit that was not saved.
             if (GROUP_COLUMNS[c].editable) grid_2->SetCellBackgroundColour(row, col, background);
         }

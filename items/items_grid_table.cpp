@@ -6,6 +6,7 @@
 #include <wx/colour.h>
 #include <wx/settings.h>
 
+#include "service/core/text_format.h"
 #include "service/windows/wx_strings.h"
 
 namespace pandrel {
@@ -92,6 +93,7 @@ void ItemsGridTable::paint_row(int row, const tenvik1::ItemRecord& record, bool 
     if (write_texts) {
         for (std::size_t c = 0; c < shown; ++c) {
             render_cell(columns_[c], record, scratch_);
+            tenvik1::limit_display_text(scratch_);
             std::string& cell = texts_[at(row, static_cast<int>(c))];
             if (cell != scratch_) {
                 cell.swap(scratch_);
@@ -116,6 +118,7 @@ void ItemsGridTable::paint_countdown(int row, const tenvik1::ItemRecord& record,
         for (int col : countdown_columns_) {
             if (static_cast<std::size_t>(col) >= columns_count_) continue;
             render_cell(GridColumn::timeleft, record, scratch_);
+            tenvik1::limit_display_text(scratch_);
             std::string& cell = texts_[at(row, col)];
             if (cell != scratch_) {
                 cell.swap(scratch_);

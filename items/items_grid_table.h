@@ -4,7 +4,8 @@
 // cell shows, so a row is painted by comparing fresh texts with the cache and
 // writing only those that changed. Colours and read-only flags come from a
 // handful of shared attributes picked per cell from the row's painted state,
-// never from an attribute stored per cell.
+// never from an attribute stored per cell. A cell shows at most
+// tenvik1::DISPLAY_CHARS characters of its text.
 
 #include <cstdint>
 #include <string>
@@ -42,7 +43,8 @@ public:
     // editor was open, or never painted, gets a full paint.
     void paint_countdown(int row, const tenvik1::ItemRecord& record, bool write_texts, RowPaint& out);
 
-    // What the cell shows.
+    // What the cell shows: the column's text, shortened when it is too long
+    // to show.
     const std::string& cell_text(int row, int col) const;
     CellColour cell_colour(int row, int col) const;
     bool cell_editable(int col) const;

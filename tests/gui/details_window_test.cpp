@@ -93,6 +93,22 @@ TEST_F(DetailsTest, ShowsTheItemAndItsSnipe) {
     EXPECT_EQ(window->GetParent(), owner);
 }
 
+TEST_F(DetailsTest, LabelsShowTheStartOfAHugeFieldAndTheNoteBoxAllOfIt) {
+    const std::string title(3 << 20, 't');
+    const std::string note(3000, 'n');
+    auto item = load_items({with(sample_item(), {{"title", title}, {"seller", std::string(2001, 's')},
+                                                 {"reason", std::string(2500, 'r')}, {"notes", note}})})
+                    .front();
+    pandrel::details* window = open(item);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(text_of(window->label_itemtitle), std::string(1999, 't') + ellipsis);
+    EXPECT_EQ(text_of(window->label_seller), std::string(1999, 's') + ellipsis);
+    EXPECT_EQ(text_of(window->label_mystatus), std::string(1999, 'r') + ellipsis);
+    // The note is edited and sent back: its box holds all of it.
+    EXPECT_EQ(text_of(window->text_notes), note);
+    EXPECT_EQ(item->get(ItemField::title), title);
+}
+
 TEST_F(DetailsTest, QuantitySecondsAndChoicesFollowTheRecord) {
     struct Case {
         const char* what;

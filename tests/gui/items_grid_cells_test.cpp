@@ -125,6 +125,29 @@ TEST_F(ItemsGridCells, RefillKeepsRowsAndTheirSelection) {
     EXPECT_EQ(pandrel::process().listed_items[0], pandrel::process().items[0]);  // the same record
 }
 
+// A field of megabytes would make every paint of the grid take seconds: the
+// cell shows its start, the record keeps the whole value.
+TEST_F(ItemsGridCells, AHugeTitleShowsShortenedAndStaysWholeInItsRecord) {
+    open({{"gridfields", "ebayid|title"}});
+    const std::string title = "Camera " + std::string(20 << 20, 'x');
+    const std::string note = std::string(5000, 'n');
+    load_records(R"(<item id="1" ebayid="101" endtimeleft="60" title=")" + title + R"("/>)",
+                 R"(<group groupid="3" groupname="Cameras" groupnotes=")" + note + R"("/>)");
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(cell(0, 1), "Camera " + std::string(1992, 'x') + ellipsis);
+    EXPECT_EQ(pandrel::process().items[0]->get(tenvik1::ItemField::title), title);
+
+    // The same in the groups grid, where a shortened cell is not edited in
+    // place, so that no save can send the shortened text.
+    wxGrid* groups = window->grid_2;
+    ASSERT_EQ(groups->GetNumberRows(), 1);
+    EXPECT_EQ(to_utf8(groups->GetCellValue(0, 0)), "Cameras");
+    EXPECT_FALSE(groups->IsReadOnly(0, 0));
+    EXPECT_EQ(to_utf8(groups->GetCellValue(0, 3)), std::string(1999, 'n') + ellipsis);
+    EXPECT_TRUE(groups->IsReadOnly(0, 3));
+    EXPECT_EQ(pandrel::process().groups[0]->get(tenvik1::GroupField::groupnotes), note);
+}
+
 TEST_F(ItemsGridCells, SelectedRowsCountEachWholeRowOnce) {
     open();
     load_records(R"(<item id="1" ebayid="101"/><item id="2" ebayid="102"/><item id="3" ebayid="103"/>
