@@ -1,5 +1,7 @@
 // Parsing a `bidding` reply of 10,000 items into the item table, next to
-// pugixml alone on the same buffer, and the memory the records take.
+// pugixml alone on the same buffer, the same with titles and notes outside
+// ASCII (which the UTF-8 check cannot pass over a word at a time), and the
+// memory the records take.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -10,18 +12,22 @@
 
 #include "service/core/core_tables.h"
 #include "service/core/record_parser.h"
+#include "service/core/text_format.h"
 
 namespace {
 
 constexpr int ITEMS = 10000;
 
-std::string bidding_reply(int count) {
+// `title` and `note` stand in every item's title and in every fifth note.
+std::string bidding_reply(int count, const std::string& title = "Vintage film camera body no. ",
+                          const std::string& note =
+                              "Ask the seller about the shutter before bidding, and check the lens") {
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<tenvik>\n\t<items>\n";
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
         const std::string end = std::to_string(1700000000 + i * 37);
         xml += "\t\t<item id=\"" + std::to_string(100000 + i) + "\" ebayid=\"1100" + std::to_string(12345678 + i) +
-               "\" title=\"Vintage film camera body no. " + n +
+               "\" title=\"" + title + n +
                " with lens &amp; case, tested\" seller=\"seller_" + std::to_string(i % 97) +
                "\" sellerfb=\"" + std::to_string(i % 5000) + "\" currentbid=\"" + std::to_string(10 + i % 300) +
                ".50\" currency=\"US $\" bids=\"" + std::to_string(i % 25) + "\" qnty=\"1\" timeleft=\"2d 03h 15m\"" +
@@ -31,7 +37,7 @@ std::string bidding_reply(int count) {
                "\" mybid=\"25.00\" myqnty=\"1\" mytime=\"8\" mycurrency=\"US $\" bidderid=\"b" + n +
                "\" won=\"0\" groupid=\"" + std::to_string(i % 12) + "\" groupname=\"Group " +
                std::to_string(i % 12) + "\" buyitnow=\"" + (i % 4 ? "" : "99.00") + "\" ship=\"4.95\" notes=\"" +
-               (i % 5 ? "" : "Ask the seller about the shutter before bidding, and check the lens") +
+               (i % 5 ? "" : note) +
                "\" reason=\"" + (i % 7 ? "" : "Outbid") + "\"/>\n";
     }
     xml += "\t</items>\n\t<groups/>\n</tenvik>\n";
@@ -40,6 +46,15 @@ std::string bidding_reply(int count) {
 
 const std::string& reply() {
     static const std::string text = bidding_reply(ITEMS);
+    return text;
+}
+
+const std::string& non_ascii_reply() {
+    static const std::string text =
+        bidding_reply(ITEMS, "Spiegelreflexkamera f\xC3\xBCr Anf\xC3\xA4nger, gepr\xC3\xBC" "ft \xE2\x80\x93 "
+                             "\xE3\x82\xAB\xE3\x83\xA1\xE3\x83\xA9 ",
+                      "\xC3\x9C\xC3\xA4\xC3\xB6 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xA3\xBD "
+                      "\xE3\x83\xAC\xE3\x83\xB3\xE3\x82\xBA\xE4\xBB\x98\xE3\x81\x8D");
     return text;
 }
 
@@ -78,6 +93,29 @@ void BM_ParseBiddingReply(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
 }
 BENCHMARK(BM_ParseBiddingReply)->Unit(benchmark::kMillisecond);
+
+void BM_ParseNonAsciiReply(benchmark::State& state) {
+    set_tables();
+    const std::string& xml = non_ascii_reply();
+    tenvik1::SettingsTable settings;
+    std::size_t count = 0;
+    for (auto _ : state) {
+        auto result = tenvik1::_parsedata(xml, settings, {}, {});
+        count = result.items.size();
+        benchmark::DoNotOptimize(result.items.data());
+    }
+    if (count != ITEMS) state.SkipWithError("wrong item count");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
+}
+BENCHMARK(BM_ParseNonAsciiReply)->Unit(benchmark::kMillisecond);
+
+// The UTF-8 check alone, on either reply.
+void BM_Utf8Check(benchmark::State& state) {
+    const std::string& xml = state.range(0) == 0 ? reply() : non_ascii_reply();
+    for (auto _ : state) benchmark::DoNotOptimize(tenvik1::valid_utf8(xml));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
+}
+BENCHMARK(BM_Utf8Check)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 std::size_t heap_in_use() {
     const struct mallinfo2 info = mallinfo2();
