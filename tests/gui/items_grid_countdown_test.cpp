@@ -65,6 +65,17 @@ TEST_F(ItemsGridCountdown, PassCountsDownFromTheServicesEndTime) {
     EXPECT_EQ(cell(0, TIME_COL), "1h 01m 00s");
 }
 
+// Absurd end times from a reply: long ended or far away, never wrapped.
+TEST_F(ItemsGridCountdown, AbsurdEndTimesShowAsEndedOrFarAway) {
+    load_records(R"(<item id="1" ebayid="101" endtime="-9223372036854775808" endtimeleft="60"/>)"
+                 R"(<item id="2" ebayid="102" endtime="9223372036854775807" endtimeleft="-60"/>)");
+    window->_updatetime();
+    EXPECT_EQ(cell(0, TIME_COL), "Ended");
+    EXPECT_EQ(window->grid_1->GetCellBackgroundColour(0, ID_COL), wxTheColourDatabase->Find("LIGHT BLUE"));
+    EXPECT_EQ(cell(1, TIME_COL), "126421d 01h 46m");
+    EXPECT_EQ(window->grid_1->GetCellBackgroundColour(1, ID_COL), wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+}
+
 TEST_F(ItemsGridCountdown, TickCountsDownWhileAutotimeIsOnAndTheWindowShows) {
     load_records(item(1, 3600));
     struct Case {
