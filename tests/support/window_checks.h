@@ -74,9 +74,16 @@ private:
     bool active_ = false;
 };
 
+// Whether `window` is a T. wxDynamicCast would first static_cast the pointer
+// to T, an invalid downcast whenever it is not one.
+template <typename T>
+bool is(const wxWindow* window) {
+    return dynamic_cast<const T*>(window) != nullptr;
+}
+
 inline wxString describe(const wxWindow* window) {
     wxString text = window->GetClassInfo()->GetClassName();
-    if (const auto* control = wxDynamicCast(window, wxControl)) text += " \"" + control->GetLabel() + "\"";
+    if (const auto* control = dynamic_cast<const wxControl*>(window)) text += " \"" + control->GetLabel() + "\"";
     return text;
 }
 
@@ -86,26 +93,26 @@ inline wxString describe(const wxWindow* window) {
 // entries and choices.
 inline void expect_nothing_clipped(wxWindow* root) {
     for (wxWindow* child : root->GetChildren()) {
-        if (!child->IsShown() || child->IsTopLevel() || wxDynamicCast(child, wxStatusBar)) continue;
+        if (!child->IsShown() || child->IsTopLevel() || is<wxStatusBar>(child)) continue;
         const wxRect rect = child->GetRect();
         const wxSize room = root->GetClientSize();
         EXPECT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.GetRight() < room.x && rect.GetBottom() < room.y)
             << describe(child) << " at " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height
             << " outside " << room.x << "x" << room.y << " of " << describe(root);
         const wxSize best = child->GetBestSize();
-        const bool whole = wxDynamicCast(child, wxStaticText) || wxDynamicCast(child, wxButton) ||
-                           wxDynamicCast(child, wxCheckBox) || wxDynamicCast(child, wxChoice);
-        const auto* entry = wxDynamicCast(child, wxTextCtrl);
+        const bool whole =
+            is<wxStaticText>(child) || is<wxButton>(child) || is<wxCheckBox>(child) || is<wxChoice>(child);
+        const auto* entry = dynamic_cast<const wxTextCtrl*>(child);
         if (whole) {
             EXPECT_GE(rect.width, best.x) << describe(child);
             EXPECT_GE(rect.height, best.y) << describe(child);
         }
         // Room for the text: GTK 3 measures entries inconsistently (smaller
         // before they are shown, and smaller than a large font draws).
-        if ((entry != nullptr && !entry->IsMultiLine()) || wxDynamicCast(child, wxChoice)) {
+        if ((entry != nullptr && !entry->IsMultiLine()) || is<wxChoice>(child)) {
             EXPECT_GE(rect.height, child->GetCharHeight() + child->FromDIP(6)) << describe(child);
         }
-        if (!wxDynamicCast(child, wxGrid)) expect_nothing_clipped(child);
+        if (!is<wxGrid>(child)) expect_nothing_clipped(child);
     }
 }
 
