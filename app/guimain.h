@@ -66,7 +66,8 @@ public:
     bool go_online2(const std::string& protected_password, bool verbose);
     void get_offline();
     void get_online() override;
-    // Logout: the `logout` request, whose reply does not matter, then offline.
+    // Logout: the `logout` request, whose reply does not matter, the session
+    // forgotten, offline, then the analytics hit.
     void go_offline();
     void go_online_silent();
     void go_settings();
@@ -77,8 +78,10 @@ public:
     // Ends the program without asking.
     void _go_exit();
     void onMinimize() override;
+    // Groups, then items; "Data refreshed from server" only when both were read.
     void loaddata_server() override;
-    // The reply, empty when the request failed.
+    // The reply, empty when the request failed or the reply was not a
+    // document of the service (then the status line says so).
     std::string loaddata_server_groups();
     std::string loaddata_server_items();
     // Lists the group's items (all without one), then the groups views.
@@ -215,8 +218,9 @@ public:
     void click_addnew(wxCommandEvent& event) override;
     // Adds or updates the item that `number` names (digits, an item page
     // address); `notify` reports the outcome, a `quick` add leaves the reply
-    // unread, a `cache` add lets the service answer from its cache.
-    void click_addnew(const std::string& number, bool notify = true, bool quick = false, bool cache = false);
+    // unread, a `cache` add lets the service answer from its cache. Returns
+    // whether the service answered (for a full add: with a reply that was read).
+    bool click_addnew(const std::string& number, bool notify = true, bool quick = false, bool cache = false);
     // The command bodies the dispatcher runs for a selection with a current row.
     void item_snipe(const ItemSelection& selection);
     void item_refresh(const ItemSelection& selection);
@@ -294,14 +298,40 @@ public:
     // an item opens a further details window for it.
     void _balloon(const std::string& msg, int timeout = 3000, tenvik1::ItemPtr myitem = nullptr);
 
+    // Menu and tool help in the status bar: a help text shows while an entry
+    // that has one is highlighted; otherwise the bar keeps the program's
+    // latest text (the toolkit's own would blank it for an entry without
+    // help and put back, when the menu closes, what it saw when it opened).
+    void DoGiveHelp(const wxString& help, bool show) override;
+
 private:
     // Title shown for the sign-in state, also as the tray tooltip.
     void show_title();
     void enable_sign_in_commands();
     // The add box, Import and the group buttons, which need the service.
     void disable_service_controls();
-    // Set while a sign-in runs without messages.
+    // parsedata for a reply of the service; a refused one is a failed
+    // request, said in the status line.
+    bool read_reply(const std::string& reply);
+    // Set while a sign-in runs, and whether it runs without messages.
+    bool signing_in_ = false;
     bool quiet_sign_in_ = false;
+    struct SignInScope {
+        SignInScope(guimain& window, bool verbose) : window_(window) {
+            window_.signing_in_ = true;
+            window_.quiet_sign_in_ = !verbose;
+        }
+        ~SignInScope() {
+            window_.signing_in_ = false;
+            window_.quiet_sign_in_ = false;
+        }
+        SignInScope(const SignInScope&) = delete;
+        SignInScope& operator=(const SignInScope&) = delete;
+        guimain& window_;
+    };
+    // What DoGiveHelp keeps of the status bar.
+    wxString status_kept_, help_shown_;
+    bool showing_help_ = false;
     // The cell whose editor is open and the record its row held then: a
     // refill meanwhile may give the row another item.
     struct CellEdit {

@@ -164,25 +164,25 @@ void guimain::get_online() {
 void guimain::go_offline() {
     status(tenvik1::tr("Disconnecting... Please wait..."));
     const ServiceRequest logout = logout_request();
-    if (const auto client = process().web_client) send(*client, logout);
+    // Its reply does not matter: the window goes offline all the same, and
+    // the session cookie goes with it even when the service did not hear.
+    quiet_request(logout.address, &logout.fields, logout.method == Method::post);
+    if (wc) wc->forget_session();
     status(tenvik1::tr("Disconnected"));
     get_offline();
-    urchin(logout.address);
     click_select();
+    // Only once the window is offline: the hit gives up soon, and nobody waits for it.
+    urchin(logout.address);
 }
 
 bool guimain::go_online(wxCommandEvent* event, bool verbose) {
-    quiet_sign_in_ = !verbose;
-    const bool signed_in = tenvik1::guimain::go_online(event, verbose);
-    quiet_sign_in_ = false;
-    return signed_in;
+    const SignInScope scope(*this, verbose);
+    return tenvik1::guimain::go_online(event, verbose);
 }
 
 bool guimain::go_online2(const std::string& protected_password, bool verbose) {
-    quiet_sign_in_ = !verbose;
-    const bool signed_in = tenvik1::guimain::go_online2(protected_password, verbose);
-    quiet_sign_in_ = false;
-    return signed_in;
+    const SignInScope scope(*this, verbose);
+    return tenvik1::guimain::go_online2(protected_password, verbose);
 }
 
 void guimain::go_online_silent() { go_online(nullptr, false); }
@@ -210,7 +210,7 @@ void guimain::go_exit(wxCloseEvent* event) {
     if (may_ask && IsActive() && IsShown() && config && config->get("askok") == "0") {
         wxMessageDialog question(this, to_wx(tenvik1::tr("Do you want to exit?")),
                                  to_wx(tenvik1::tr("Exit confirmation")), wxYES_NO | wxICON_QUESTION);
-        if (question.ShowModal() != wxID_YES) {
+        if (tenvik1::show_modal(question) != wxID_YES) {
             if (event) event->Veto();
             return;
         }
@@ -232,6 +232,7 @@ void guimain::onMinimize() {
 }
 
 void guimain::loaddata_server() {
+    bool read = false;
     {
         wxProgressDialog progress(to_wx(tenvik1::tr("Connection progress")),
                                   to_wx(tenvik1::tr("Please wait...") + std::string(30, ' ')), 6,
@@ -239,33 +240,40 @@ void guimain::loaddata_server() {
         progress.Update(2, to_wx(tenvik1::tr("Getting list of groups..")));
         if (loaddata_server_groups().empty()) return;
         progress.Update(3, to_wx(tenvik1::tr("Getting list of auctions..")));
-        loaddata_server_items();
+        read = !loaddata_server_items().empty();
         progress.Update(5, to_wx(tenvik1::tr("Completed")));
     }
-    // A sign-in without messages leaves its own status text (the clock offset).
-    if (Online && !quiet_sign_in_) info_msg(tenvik1::tr("Data refreshed from server"));
+    // Only when both lists were read; a failure has said why in the status line.
+    if (!read || !Online) return;
+    // A sign-in keeps its own status text (the clock offset); a refresh
+    // replaces whatever an earlier command left there.
+    if (!signing_in_) status(tenvik1::tr("Data refreshed from server"));
+    if (!quiet_sign_in_) info_msg(tenvik1::tr("Data refreshed from server"));
+}
+
+bool guimain::read_reply(const std::string& reply) {
+    if (reply.empty()) return false;
+    if (parsedata(reply)) return true;
+    status(tenvik1::reply_refused_text());
+    return false;
 }
 
 std::string guimain::loaddata_server_groups() {
     const ServiceRequest request = groups_request();
     std::string reply = getpage(request.address, request.fields);
-    if (!reply.empty()) {
-        parsedata(reply);
-        populatedata_groups();
-    }
+    if (!read_reply(reply)) return {};
+    populatedata_groups();
     return reply;
 }
 
 std::string guimain::loaddata_server_items() {
     const ServiceRequest request = bidding_request();
     std::string reply = getpage(request.address, request.fields);
-    if (!reply.empty()) {
-        parsedata(reply);
-        const CurrentSort& sort = process().sort;
-        _dosort(sort.key, sort.ascending);
-        populatedata_items();
-        click_select();
-    }
+    if (!read_reply(reply)) return {};
+    const CurrentSort& sort = process().sort;
+    _dosort(sort.key, sort.ascending);
+    populatedata_items();
+    click_select();
     return reply;
 }
 

@@ -1,6 +1,7 @@
 // The main window's menu bar, the View switches and the Language menu.
 
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 
 #include "app/guimain.h"
 #include "app/routing_rules.h"
@@ -120,10 +121,13 @@ wxMenu* guimain::make_langmenu() {
     auto* menu = new wxMenu;
     const std::vector<LanguageEntry> entries = language_menu();
     const std::string& lang = config->get("lang");
-    // A radio group always has a ticked entry; an unknown `lang` runs in English.
+    // One entry is always ticked; an unknown `lang` runs in English.
     const std::string ticked = LANGUAGES().contains(lang) ? lang : std::string(LANGUAGE_DEFAULT);
+    // Check entries that onlangmenu ticks one at a time, not a radio group:
+    // GTK sends nothing for a click on the ticked entry of a radio group, and
+    // choosing the active language must still answer.
     for (const LanguageEntry& entry : entries) {
-        menu->AppendRadioItem(entry.id, to_wx(entry.name));
+        menu->AppendCheckItem(entry.id, to_wx(entry.name));
         if (entry.name == ticked) menu->Check(entry.id, true);
     }
     if (!entries.empty()) {
@@ -136,10 +140,34 @@ wxMenu* guimain::make_langmenu() {
 void guimain::onlangmenu(int id) {
     const std::optional<std::string> language = language_for_id(id);
     if (!language) return;
+    // A click on the ticked entry has just unticked it.
+    if (wxMenuItem* chosen = frame_1_menubar ? frame_1_menubar->FindItem(id) : nullptr) {
+        for (wxMenuItem* entry : chosen->GetMenu()->GetMenuItems())
+            if (entry->IsCheck()) entry->Check(entry == chosen);
+    }
     config->set("lang", *language);
     save_settings();
     // Not translated: it must be understood whichever language was chosen.
     info_msg("You have to restart application to activate language settings");
+}
+
+void guimain::DoGiveHelp(const wxString& help, bool show) {
+    wxStatusBar* bar = GetStatusBar();
+    const int pane = GetStatusBarPane();
+    if (!bar || pane < 0) return;
+    const wxString shown = bar->GetStatusText(pane);
+    // What the bar shows is the program's own text unless it is the help
+    // put there last; a command may have set its text while a menu was open.
+    if (!showing_help_ || shown != help_shown_) status_kept_ = shown;
+    if (show && !help.empty()) {
+        showing_help_ = true;
+        help_shown_ = help;
+        if (shown != help) bar->SetStatusText(help, pane);
+        return;
+    }
+    showing_help_ = false;
+    help_shown_.clear();
+    if (shown != status_kept_) bar->SetStatusText(status_kept_, pane);
 }
 
 }  // namespace pandrel

@@ -58,8 +58,8 @@ void guimain::click_addnew(wxCommandEvent&) {
     click_addnew(tenvik1::trim(to_utf8(text_addnew->GetValue())));
 }
 
-void guimain::click_addnew(const std::string& number, bool notify, bool quick, bool cache) {
-    if (number.empty()) return;
+bool guimain::click_addnew(const std::string& number, bool notify, bool quick, bool cache) {
+    if (number.empty()) return false;
     ProcessState& state = process();
     const AddLookup lookup = add_lookup(number, state.items);
     const tenvik1::ItemTable before = state.items;
@@ -75,7 +75,13 @@ void guimain::click_addnew(const std::string& number, bool notify, bool quick, b
     if (quick || reply.empty()) {
         if (!reply.empty()) status({});
         populatedata_items(group);
-        return;
+        return !reply.empty();
+    }
+    // A reply that is not a document of the service is a failed request.
+    if (!parsedata(reply)) {
+        status(tenvik1::reply_refused_text());
+        populatedata_items(group);
+        return false;
     }
     std::optional<int> row;
     tenvik1::ItemPtr added;
@@ -84,7 +90,6 @@ void guimain::click_addnew(const std::string& number, bool notify, bool quick, b
         const wxWindowUpdateLocker one_paint(grid_1);
         // "Done" follows at once, so the status line is not cleared first:
         // each change of it repaints the window there and then.
-        parsedata(reply);
         _dosort(state.sort.key, state.sort.ascending);
         populatedata_items(group);
         _updatetime();
@@ -136,6 +141,7 @@ void guimain::click_addnew(const std::string& number, bool notify, bool quick, b
         }
     }
     if (!keep_text) text_addnew->ChangeValue(wxString());
+    return true;
 }
 
 void guimain::item_snipe(const ItemSelection& selection) {
@@ -147,29 +153,35 @@ void guimain::item_refresh(const ItemSelection& selection) {
     if (!current) return;
     wxWindow* parent = IsShown() ? this : nullptr;
 
+    // Only what the service answered counts as updated; a failure has said
+    // so in the status line, and nothing answered means no report at all.
     if (selection.rows.size() == 1) {
         const std::string ebayid = current->get(ItemField::ebayid);
+        bool answered = false;
         {
             CommandProgress progress(parent, tr("Refresh progress"), 2);
             progress.update(1, tr("Refreshing"));
-            click_addnew(ebayid, false);
+            answered = click_addnew(ebayid, false);
             progress.update(2, tr("Done"));
         }
-        info_msg(translated_with("Item #%s has been updated", ebayid));
+        if (answered) info_msg(translated_with("Item #%s has been updated", ebayid));
         return;
     }
 
     if (config->get("askok") != "1" && ask_msg(refresh_question(selection.rows.size())) != wxID_OK) return;
-    std::size_t count = 0;
+    std::size_t updated = 0;
     {
         const std::vector<std::string>& numbers = selection.ebayids;
         CommandProgress progress(parent, tr("Refresh progress"), static_cast<int>(numbers.size()));
-        count = refresh_items(
+        // Sent in order; the counted ones are the first `counted`.
+        std::vector<bool> answered;
+        const std::size_t counted = refresh_items(
             numbers,
             [&](std::size_t i) { return progress.update(static_cast<int>(i), refresh_step_text(numbers[i])); },
-            [&](const std::string& number, bool quick) { click_addnew(number, false, quick); });
+            [&](const std::string& number, bool quick) { answered.push_back(click_addnew(number, false, quick)); });
+        for (std::size_t i = 0; i < counted && i < answered.size(); ++i) updated += answered[i] ? 1 : 0;
     }
-    info_msg(refresh_summary(count));
+    if (updated > 0) info_msg(refresh_summary(updated));
 }
 
 void guimain::item_browser(const ItemSelection& selection) {
@@ -183,7 +195,7 @@ void guimain::item_movegroup(const ItemSelection& selection) {
     wxArrayString entries;
     for (const std::string& choice : choices) entries.push_back(to_wx(choice));
     wxSingleChoiceDialog dialog(this, to_wx(tr("Choose a Group")), to_wx(tr("Group choice")), entries);
-    if (dialog.ShowModal() != wxID_OK) return;
+    if (tenvik1::show_modal(dialog) != wxID_OK) return;
     const int chosen = dialog.GetSelection();
     if (chosen < 0 || static_cast<std::size_t>(chosen) >= choices.size()) return;
     _move_group(selection.positions, choices[static_cast<std::size_t>(chosen)]);

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
+#include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
@@ -15,6 +17,7 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "guimain_base.h"
 #include "program_icon.h"
@@ -32,13 +35,71 @@ WebOpener& web_opener() {
 }
 
 int request_depth = 0;
+int modal_dialogs = 0;
+
+// Close requests that came while a reply was awaited. On GTK a close from the
+// window manager is a UI event that the wait lets through, and its handler
+// would run inside the code that sent the request (a sign-in would go on to
+// load the lists of a window that is closing). Each is acted on with a close
+// of its own once no request waits, no message box is open and nothing (a
+// progress or modal dialog) has disabled the window, so that it runs from
+// the event loop rather than inside a command.
+class HeldCloses : public wxTimer {
+public:
+    static HeldCloses* existing() { return instance_; }
+    static HeldCloses& get() {
+        // Never destroyed: a timer cannot outlive the toolkit it belongs to.
+        if (!instance_) instance_ = new HeldCloses;
+        return *instance_;
+    }
+
+    void hold(wxWindow* window, bool force) {
+        for (Held& held : held_) {
+            if (held.window.get() == window) {
+                held.force = held.force || force;
+                return;
+            }
+        }
+        held_.push_back({window, force});
+    }
+    // Looks again soon whether the held closes can be acted on.
+    void release_soon() {
+        if (!held_.empty() && !IsRunning()) StartOnce(RETRY_MS);
+    }
+
+    void Notify() override {
+        if (request_depth == 0 && modal_dialogs == 0) {
+            std::vector<Held> due;
+            due.swap(held_);
+            for (Held& held : due) {
+                wxWindow* window = held.window.get();
+                if (!window || window->IsBeingDeleted()) continue;
+                if (!window->IsEnabled()) {
+                    held_.push_back(std::move(held));
+                    continue;
+                }
+                window->Close(held.force);
+            }
+        }
+        release_soon();
+    }
+
+private:
+    static constexpr int RETRY_MS = 50;
+    struct Held {
+        wxWeakRef<wxWindow> window;
+        bool force = false;  // the close could not be refused
+    };
+    std::vector<Held> held_;
+    static inline HeldCloses* instance_ = nullptr;
+};
 
 // While a reply is awaited the web client's progress callback lets the
 // toolkit paint, and nothing else: input waits in the toolkit's queue, queued
-// commands wait for the loop, and timers and idle handlers are held back
-// (the toolkit would run timers inside a yield), so no handler can re-enter
-// the code that sent the request.
-class HoldTimersAndIdle : public wxEventFilter {
+// commands wait for the loop, timers and idle handlers are held back (the
+// toolkit would run timers inside a yield) and close requests are held for
+// later, so no handler can re-enter the code that sent the request.
+class HoldBackWhileWaiting : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override {
         const wxEventType type = event.GetEventType();
@@ -50,6 +111,11 @@ public:
             return Event_Ignore;
         }
         if (type == wxEVT_IDLE) return Event_Ignore;
+        if (type == wxEVT_CLOSE_WINDOW) {
+            if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
+                HeldCloses::get().hold(window, !static_cast<wxCloseEvent&>(event).CanVeto());
+            return Event_Ignore;
+        }
         return Event_Skip;
     }
 };
@@ -74,6 +140,7 @@ public:
         activator_.reset();
         temporary_loop_.reset();
         --request_depth;
+        if (HeldCloses* held = HeldCloses::existing()) held->release_soon();
     }
     RepaintWhileWaiting(const RepaintWhileWaiting&) = delete;
     RepaintWhileWaiting& operator=(const RepaintWhileWaiting&) = delete;
@@ -87,7 +154,7 @@ private:
     }
 
     webclient2::WebClient& client_;
-    HoldTimersAndIdle hold_;
+    HoldBackWhileWaiting hold_;
     std::unique_ptr<wxEventLoopBase> temporary_loop_;
     std::unique_ptr<wxEventLoopActivator> activator_;
     std::chrono::steady_clock::time_point last_;
@@ -111,6 +178,16 @@ void set_web_opener(WebOpener opener) { web_opener() = std::move(opener); }
 
 bool window_request_running() { return request_depth > 0; }
 
+int show_modal(wxDialog& dialog) {
+    // A native message box runs a loop of its own in which idle work and
+    // timers go on, and the windows behind it are not disabled.
+    ++modal_dialogs;
+    const int answer = dialog.ShowModal();
+    --modal_dialogs;
+    if (HeldCloses* held = HeldCloses::existing()) held->release_soon();
+    return answer;
+}
+
 guimain* main_window() {
     if (!wxTheApp) return nullptr;
     return dynamic_cast<guimain*>(wxTheApp->GetTopWindow());
@@ -118,6 +195,11 @@ guimain* main_window() {
 
 std::string request_failed_text(const std::string& err) {
     return tr("Request failed: ") + (err.empty() ? tr("no reply from the service") : err);
+}
+
+std::string reply_refused_text() {
+    // TRANSLATORS: after "Request failed: ", when the reply could not be read.
+    return request_failed_text(tr("the reply is not a document of the service"));
 }
 
 void generic::_myinit(wxWindow* self) { window_ = self; }
@@ -137,13 +219,19 @@ std::string generic::request(const std::string& address, const RequestFields* fi
 }
 
 std::string generic::quiet_request(const std::string& address, const RequestFields* fields, bool post) {
-    const std::shared_ptr<webclient2::WebClient> client = wc;  // kept alive while the reply is awaited
-    if (!client) return {};
     const RequestFields none;
     const RequestFields& sent = fields ? *fields : none;
+    return wait_for_reply([&](webclient2::WebClient& client) {
+        return post ? client.postpage(address, sent) : client.getpage(address, sent);
+    });
+}
+
+std::string generic::wait_for_reply(const std::function<std::string(webclient2::WebClient&)>& send) {
+    const std::shared_ptr<webclient2::WebClient> client = wc;  // kept alive while the reply is awaited
+    if (!client) return {};
     wxBusyCursor busy;
     RepaintWhileWaiting repaint(*client);
-    return post ? client->postpage(address, sent) : client->getpage(address, sent);
+    return send(*client);
 }
 
 Attributes generic::parsexmltag(std::string_view xml, std::string_view tag) const {
@@ -161,18 +249,18 @@ void generic::info_msg(const std::string& text, bool force) {
         return;
     }
     wxMessageDialog dialog(dialog_parent(), to_wx(text), to_wx(tr("Information")), wxOK | wxICON_INFORMATION);
-    dialog.ShowModal();
+    show_modal(dialog);
 }
 
 void generic::error_msg(const std::string& text) {
     wxMessageDialog dialog(dialog_parent(), to_wx(text), to_wx(tr("Error")), wxOK | wxICON_ERROR);
-    dialog.ShowModal();
+    show_modal(dialog);
 }
 
 int generic::ask_msg(const std::string& text) {
     wxMessageDialog dialog(dialog_parent(), to_wx(text), to_wx(tr("Question")),
                            wxOK | wxCANCEL | wxICON_QUESTION);
-    return dialog.ShowModal() == wxID_OK ? wxID_OK : wxID_CANCEL;
+    return show_modal(dialog) == wxID_OK ? wxID_OK : wxID_CANCEL;
 }
 
 wxStatusBar* generic::status_bar() const {
@@ -207,13 +295,13 @@ void generic::openweb(const std::string& address) {
 }
 
 void generic::urchin(const std::string& address) {
-    const std::shared_ptr<webclient2::WebClient> client = wc;
     const std::string target = links("urchin");
-    if (!client || target.empty()) return;
+    if (!wc || target.empty()) return;
     RequestFields fields = linksdata("urchin");
     fields.set("utmp", page_of(address));
     fields.set("utmcc", config ? config->get("utmcc") : std::string());
-    client->getpage(target, fields);  // a lost hit is not worth a word
+    // A lost hit is not worth a word.
+    wait_for_reply([&](webclient2::WebClient& client) { return client.getpage(target, fields, URCHIN_TIMEOUT); });
 }
 
 void generic::makeicon() {

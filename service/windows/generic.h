@@ -4,6 +4,7 @@
 // text on failure), the message boxes, the status line, the browser opener
 // and the analytics hit. When a failure deserves a box is in docs/errors.md.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "service/core/webclient2.h"
 #include "service/core/xml_tags.h"
 
+class wxDialog;
 class wxStatusBar;
 
 namespace tenvik1 {
@@ -35,6 +37,13 @@ bool window_request_running();
 // The smallest time between two repaint passes while a request runs.
 inline constexpr int REQUEST_YIELD_INTERVAL_MS = 25;
 
+// The analytics hit gives up after this; nobody waits for it.
+inline constexpr std::chrono::milliseconds URCHIN_TIMEOUT{3000};
+
+// Shows a message box (or any modal dialog) and returns its answer. A window
+// close that was held back during a request waits until it has closed.
+int show_modal(wxDialog& dialog);
+
 class generic {
 public:
     virtual ~generic() = default;
@@ -50,8 +59,10 @@ public:
     wxIcon icon;  // set by makeicon
 
     // Window requests through `wc`: a busy cursor, the windows keep repainting
-    // but take no input and run no timer meanwhile. An empty reply is a
-    // failure and puts "Request failed: <err>" in the status line.
+    // but take no input and run no timer meanwhile; a window's close request
+    // is held back and acted on once the reply is in and no message box is
+    // open. An empty reply is a failure and puts "Request failed: <err>" in
+    // the status line.
     std::string getpage(const std::string& address, const RequestFields& fields = {});
     std::string postpage(const std::string& address, const RequestFields& fields);
 
@@ -66,9 +77,10 @@ public:
     // The window's status bar, or the main window's when it has none.
     void status(const std::string& text);
     void openweb(const std::string& address);
-    // Analytics hit for a page: a direct GET of links("urchin") carrying the
-    // `utmcc` setting and the address's path (never its host or query). Its
-    // failure is ignored.
+    // Analytics hit for a page: a GET of links("urchin") carrying the
+    // `utmcc` setting and the address's path (never its host or query), in
+    // the same wait as a window request but given up after URCHIN_TIMEOUT.
+    // Its failure is ignored.
     void urchin(const std::string& address);
     // Sets `icon` and the window's icons to the program icon.
     void makeicon();
@@ -86,6 +98,8 @@ protected:
 
     // A window request that reports nothing; the caller decides what to say.
     std::string quiet_request(const std::string& address, const RequestFields* fields, bool post);
+    // Runs `send` on `wc` in the wait of a window request; empty without `wc`.
+    std::string wait_for_reply(const std::function<std::string(webclient2::WebClient&)>& send);
 
 private:
     std::string request(const std::string& address, const RequestFields* fields, bool post);
@@ -99,5 +113,8 @@ guimain* main_window();
 
 // "Request failed: <err>", the status text of a failed window request.
 std::string request_failed_text(const std::string& err);
+// The same for a reply that came but is not a document of the service (a
+// maintenance page, text that is not UTF-8), which counts as a failure.
+std::string reply_refused_text();
 
 }  // namespace tenvik1

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 
 #include <wx/app.h>
 #include <wx/toplevel.h>
@@ -42,9 +41,16 @@ std::string sign_in_failure_reason(const std::string& err) {
 }
 
 std::string clock_offset_text(std::int64_t offset) {
-    if (std::llabs(offset) <= 1) return {};
+    if (offset >= -1 && offset <= 1) return {};
     const std::string value = (offset > 0 ? "+" : "") + to_text(offset);
     return replace_placeholder(tr("Clock offset to service: %s s"), value);
+}
+
+std::optional<std::int64_t> clock_offset(double sent, double received, std::int64_t service_time) {
+    const double offset = (sent + received) / 2.0 - (static_cast<double>(service_time) + 0.5);
+    // Also false for a NaN, so nothing out of range reaches llround.
+    if (!(std::fabs(offset) <= static_cast<double>(MAX_CLOCK_OFFSET))) return std::nullopt;
+    return std::llround(offset);
 }
 
 guimain::~guimain() { destroy_systray(); }
@@ -117,7 +123,7 @@ bool guimain::go_online(wxCommandEvent*, bool verbose) {
 
     wxWindow* self = self_window();
     SignInDialog dialog(self && self->IsShown() ? self : nullptr, user, plain, !plain.empty());
-    if (dialog.ShowModal() != wxID_OK) return false;
+    if (show_modal(dialog) != wxID_OK) return false;
     user = dialog.user_name();
     plain = dialog.password();
     if (user.empty() || plain.empty()) return false;
@@ -176,10 +182,11 @@ bool guimain::sign_in(const std::string& user, const std::string& plain_password
 
     // Our clock against the service's at the middle of the exchange: the reply
     // was made somewhere in between, and the middle halves the worst error.
-    // Adding the difference to a service end time puts it on our clock.
+    // Adding the difference to a service end time puts it on our clock. An
+    // absurd time is left alone, and so is the offset.
     if (const auto time = session.find("time"); time != session.end()) {
         if (const auto service_time = parse_whole(time->second)) {
-            timediff = std::llround((sent + received) / 2.0 - static_cast<double>(*service_time));
+            if (const auto offset = clock_offset(sent, received, *service_time)) timediff = *offset;
         }
     }
 

@@ -3,6 +3,7 @@
 // the tray, the size/idle hooks of the layout pass, and the sign-in.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <wx/event.h>
@@ -78,5 +79,15 @@ std::string sign_in_failure_reason(const std::string& err);
 // "Clock offset to service: +3612 s" when |offset| > 1 second, else empty;
 // `offset` is how far the service's clock is ahead of ours.
 std::string clock_offset_text(std::int64_t offset);
+
+// A service clock further from ours than this is no clock to go by.
+inline constexpr std::int64_t MAX_CLOCK_OFFSET = 36525LL * 86400;  // a hundred years
+
+// The sign-in's timediff: our clock (seconds since the epoch) at the middle
+// of the exchange, from `sent` to `received`, minus the service's `time`. The
+// service gives whole seconds, cut toward the past, so its clock stood at
+// `time` + 0.5 on average. Nothing when that is more than MAX_CLOCK_OFFSET
+// away: such a `time` is not taken.
+std::optional<std::int64_t> clock_offset(double sent, double received, std::int64_t service_time);
 
 }  // namespace tenvik1

@@ -1,6 +1,7 @@
 // Refreshing the selected items: one without a question, several after one
 // (unless askok), quick adds but the last, the abort button and the summary.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,4 +100,42 @@ TEST_F(ItemRefreshAskOkTest, AnAbortSendsTheNextItemInFullAndStops) {
     wxTEST_DIALOG(window->item_refresh(select(THREE)), ExpectText("1 item updated"));
     EXPECT_EQ(adds(), (std::vector<std::pair<std::string, bool>>{{THREE[0], true}, {THREE[1], false}}));
     EXPECT_EQ(steps.size(), 2u);
+}
+
+// Only an item whose request the service answered counts as updated; with
+// none answered there is no report, and the status line keeps the failure.
+TEST_F(ItemRefreshAskOkTest, OnlyAnsweredItemsAreReportedUpdated) {
+    using pandrel::sandbox::Fault;
+    struct Case {
+        const char* name;
+        std::vector<std::string> items;
+        std::vector<Fault> faults;  // for the addnew requests in order
+        std::optional<std::string> report;
+    };
+    const std::vector<Case> cases = {
+        {"first of three fails", THREE, {Fault::http_500}, "2 items updated"},
+        {"last of three fails", THREE, {Fault::delay, Fault::delay, Fault::http_500}, "2 items updated"},
+        {"two of three fail", THREE, {Fault::http_500, Fault::delay, Fault::empty_body}, "1 item updated"},
+        {"all three fail", THREE, {Fault::http_500, Fault::http_500, Fault::http_500}, std::nullopt},
+        {"the one fails", {"110000000107"}, {Fault::http_500}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Fault fault : c.faults) service->inject_fault(fault);
+        window->SetStatusText("");
+        if (c.report) {
+            wxTEST_DIALOG(window->item_refresh(select(c.items)), ExpectText(*c.report));
+        } else {
+            window->item_refresh(select(c.items));  // a box here fails the test
+            EXPECT_EQ(status_text(), "Request failed: " + window->wc->err());
+        }
+        service->clear_faults();
+    }
+
+    service->stop();
+    for (const auto& items : {std::vector<std::string>{"110000000107"}, THREE}) {
+        SCOPED_TRACE(items.size());
+        window->item_refresh(select(items));  // a box here fails the test
+        EXPECT_EQ(status_text().rfind("Request failed: Could not connect", 0), 0u) << status_text();
+    }
 }

@@ -2,6 +2,8 @@
 // reads when it loads its configuration.
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/taskbar.h>
@@ -9,6 +11,7 @@
 #include "items/columns.h"
 #include "service/core/platform.h"
 #include "tests/gui/main_window_fixture.h"
+#include "tests/support/window_manager.h"
 
 using namespace std::chrono_literals;
 using pandrel::test::MainWindowTest;
@@ -84,6 +87,22 @@ TEST_F(MainWindowExit, QuitFromTheFileMenuNeverAsks) {
     wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
     window->ProcessWindowEvent(quit);
     EXPECT_TRUE(ending());
+}
+
+// The window manager's close request reaches the toolkit while a reply is
+// awaited; it is acted on once the sign-in is done, not inside it.
+TEST_F(MainWindowExit, CloseRequestDuringARequestWaitsForTheSignIn) {
+    service->populate_demo(pandrel::test::USER);
+    open({{"askok", "1"}});
+    service->inject_fault(pandrel::sandbox::Fault::delay, 1, 1500ms);  // the sign-in's login
+    pandrel::test::WindowManagerClose close(*window, 300ms);
+
+    ASSERT_TRUE(window->go_online2(window->config->get("password"), false));
+    ASSERT_TRUE(close.sent());
+    EXPECT_FALSE(ending()) << "the close waits for the sign-in";
+    EXPECT_TRUE(window->Online);
+    EXPECT_EQ(request_paths(), (std::vector<std::string>{path_of("login"), path_of("groups"), path_of("bidding")}));
+    EXPECT_TRUE(pandrel::test::PumpUntil([&] { return ending(); }, 2s)) << "and is not lost";
 }
 
 TEST_F(MainWindowExit, MinimisingHidesIntoTheTrayOnlyOnWindowsWithSystray) {

@@ -1,6 +1,5 @@
 // The main window's sign-in state against the sandbox: start-up with and
-// without autologin, the interactive sign-in, logout, refreshing and the
-// clock offset.
+// without autologin, the interactive sign-in, logout and the clock offset.
 
 #include <chrono>
 
@@ -132,33 +131,6 @@ TEST_F(MainWindowSignIn, LogoutEmptiesTheListsAndGoesOfflineEvenWhenItFails) {
         pandrel::test::destroy_top_level_windows();
         pandrel::process().web_client.reset();
     }
-}
-
-TEST_F(MainWindowSignIn, FailedRefreshKeepsWhatWasLoaded) {
-    service->populate_demo(pandrel::test::USER);
-    open();
-    sign_in();
-    const int rows = window->grid_1->GetNumberRows();
-    const std::size_t groups = pandrel::process().groups.size();
-    ASSERT_GT(rows, 0);
-
-    // Groups fail: the refresh stops there, quietly.
-    service->clear_requests();
-    service->inject_fault(pandrel::sandbox::Fault::http_500);
-    window->loaddata_server();
-    EXPECT_EQ(request_paths(), std::vector<std::string>{path_of("groups")});
-    EXPECT_EQ(window->grid_1->GetNumberRows(), rows);
-    EXPECT_EQ(pandrel::process().groups.size(), groups);
-
-    // Items fail: the groups are fresh, the items stay; the refresh still
-    // reports it is done.
-    service->clear_requests();
-    service->inject_fault(pandrel::sandbox::Fault::delay, 1);  // groups answer
-    service->inject_fault(pandrel::sandbox::Fault::http_500, 1);
-    wxTEST_DIALOG(window->loaddata_server(), ExpectText("Data refreshed from server"));
-    EXPECT_EQ(request_paths(), (std::vector<std::string>{path_of("groups"), path_of("bidding")}));
-    EXPECT_EQ(window->grid_1->GetNumberRows(), rows);
-    EXPECT_EQ(window->grid_2->GetNumberRows(), static_cast<int>(groups));
 }
 
 TEST_F(MainWindowSignIn, ClockOffsetIsShownAndCorrectsTheCountdown) {

@@ -12,6 +12,7 @@
 
 #include "service/core/platform.h"
 #include "tests/gui/menus_fixture.h"
+#include "tests/support/menu_clicks.h"
 
 using namespace std::chrono_literals;
 using pandrel::test::ExpectText;
@@ -92,9 +93,9 @@ TEST_F(MenusBar, MenusEntriesAccessKeysAndHelpTexts) {
                                          id(wxID_ABOUT) + "&About | Show about dialog",
                                      }));
     EXPECT_EQ(entries(*bar().FindItem(pandrel::ID_LANGBASE)->GetSubMenu()),
-              (std::vector<std::string>{"701 Dutch ( )", "702 English (o)", "703 French ( )", "704 German ( )",
-                                        "705 Italian ( )", "706 Portuguese ( )", "707 Russian ( )",
-                                        "708 Spanish ( )"}));
+              (std::vector<std::string>{"701 Dutch [ ]", "702 English [x]", "703 French [ ]", "704 German [ ]",
+                                        "705 Italian [ ]", "706 Portuguese [ ]", "707 Russian [ ]",
+                                        "708 Spanish [ ]"}));
 }
 
 TEST_F(MenusBar, MacintoshKeepsPreferencesInTheFileMenu) {
@@ -191,23 +192,37 @@ TEST_F(MenusBar, GroupsSwitchShowsTheListAndWritesTheSettingsFile) {
     EXPECT_EQ(window->GetSize(), size);
 }
 
+// Through real clicks: GTK sends nothing for a click on the ticked entry of
+// a radio group, so the active language would not answer.
 TEST_F(MenusBar, LanguageChoiceIsStoredForTheNextStartWithTheRestartMessage) {
     open({{"lang", "German"}});
     wxMenu& languages = *bar().FindItem(pandrel::ID_LANGBASE)->GetSubMenu();
-    EXPECT_TRUE(languages.IsChecked(704));
+    const auto ticked = [&] {
+        std::vector<int> ids;
+        for (const wxMenuItem* entry : languages.GetMenuItems())
+            if (entry->IsChecked()) ids.push_back(entry->GetId());
+        return ids;
+    };
+    EXPECT_EQ(ticked(), std::vector<int>{704});
 
     // The active language asks for the restart all the same.
     for (const int entry : {704, 707}) {
         SCOPED_TRACE(entry);
-        wxTEST_DIALOG(choose(entry), ExpectText(RESTART));
+        wxTEST_DIALOG(
+            {
+                ASSERT_TRUE(pandrel::test::click_menu_entry(bar(), entry));
+                pandrel::test::pump_for(300ms);
+            },
+            ExpectText(RESTART));
+        EXPECT_EQ(ticked(), std::vector<int>{entry}) << "one entry ticked, the chosen one";
     }
     EXPECT_EQ(window->config->get("lang"), "Russian");
     EXPECT_EQ(saved_settings().get("lang"), "Russian");
-    EXPECT_TRUE(languages.IsChecked(707));
 
     // Ids outside the menu change nothing and say nothing.
     for (const int outside : {700, 709, 601}) window->onlangmenu(outside);
     EXPECT_EQ(window->config->get("lang"), "Russian");
+    EXPECT_EQ(ticked(), std::vector<int>{707});
 }
 
 TEST_F(MenusBar, UnknownLanguageTicksEnglishWhichTheProgramRunsIn) {

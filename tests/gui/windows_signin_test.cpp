@@ -2,7 +2,10 @@
 // dialog, failures with and without messages, and the clock offset.
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -227,4 +230,65 @@ TEST_F(SignInTest, ClockOffsetIsMeasuredAgainstTheService) {
     }
     EXPECT_EQ(tenvik1::clock_offset_text(3612), "Clock offset to service: +3612 s");
     EXPECT_EQ(tenvik1::clock_offset_text(-1), "");
+}
+
+// The service's `time` is whole seconds cut toward the past: its clock stood
+// half a second later on average. The middle of the exchange goes against
+// that middle.
+TEST(ClockOffset, TakesTheServicesSecondAtItsMiddleAndIgnoresAnAbsurdTime) {
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        double sent, received;
+        std::int64_t service_time;
+        std::optional<std::int64_t> offset;
+    };
+    const Case cases[] = {
+        // Clocks in step: wherever in the second the exchange fell.
+        {1000.6, 1000.8, 1000, 0},
+        {1000.1, 1000.3, 1000, 0},
+        {1000.0, 1001.0, 1000, 0},
+        {1000.9, 1000.95, 1000, 0},
+        // Our clock an hour and twelve seconds ahead, then behind.
+        {4612.7, 4612.9, 1000, 3612},
+        {1000.2, 1000.4, 4612, -3612},
+        // A hundred years either way is still a clock; beyond it is not.
+        {1.7e9 + 0.5, 1.7e9 + 0.5, 1'700'000'000 - 3'155'760'000, 3'155'760'000},
+        {1.7e9 + 0.5, 1.7e9 + 0.5, 1'700'000'000 + 3'155'760'000, -3'155'760'000},
+        {1.7e9, 1.7e9, 1'700'000'000 - 3'155'770'000, std::nullopt},
+        {1.7e9, 1.7e9, 1'700'000'000 + 3'155'770'000, std::nullopt},
+        {1.7e9, 1.7e9, MAX, std::nullopt},
+        {1.7e9, 1.7e9, MIN, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.service_time));
+        EXPECT_EQ(tenvik1::clock_offset(c.sent, c.received, c.service_time), c.offset);
+    }
+    for (const std::int64_t offset : {MIN, MIN + 1, MAX}) EXPECT_FALSE(tenvik1::clock_offset_text(offset).empty());
+}
+
+TEST_F(SignInTest, ClockInStepWithTheServiceGivesNoOffset) {
+    // Late in a second of our clock: the service, on the same clock, says the
+    // second that began 0.7 s before.
+    using namespace std::chrono;
+    const auto in_second = [] {
+        return duration<double>(system_clock::now().time_since_epoch()).count() -
+               static_cast<double>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+    };
+    ASSERT_TRUE(pandrel::test::PumpUntil([&] { return in_second() > 0.65 && in_second() < 0.72; }, 2s));
+    ASSERT_TRUE(main->go_online2(main->settings.get("password"), false));
+    EXPECT_EQ(main->timediff, 0);
+    EXPECT_EQ(main->status_text(), "Signed in");
+}
+
+TEST_F(SignInTest, AbsurdServiceTimeLeavesTheClockAlone) {
+    for (const std::int64_t absurd : {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min(),
+                                      std::int64_t{-9'000'000'000'000}}) {
+        SCOPED_TRACE(absurd);
+        sandbox.set_clock([absurd] { return absurd; });
+        main->timediff = 0;
+        ASSERT_TRUE(main->go_online2(main->settings.get("password"), false));
+        EXPECT_EQ(main->timediff, 0);
+        EXPECT_EQ(main->status_text(), "Signed in");
+    }
 }
