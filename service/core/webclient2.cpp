@@ -1,16 +1,15 @@
 #include "webclient2.h"
 
 #include <pugixml.hpp>
-#include <utf8.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <string_view>
 
 #include "curl_library.h"
+#include "text_format.h"
 
 namespace webclient2 {
 
@@ -69,33 +68,11 @@ std::string service_error_message(const std::string& body) {
     return message;
 }
 
-// The library judges every sequence that is not ASCII; the runs of ASCII
-// between them, nearly all of a reply, are skipped a word at a time, since
-// its byte-by-byte loop alone costs some 15 ms on a 4 MB reply.
-bool is_utf8(const std::string& text) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        for (std::uint64_t word; end - p >= 8; p += 8) {
-            std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080u) break;
-        }
-        while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
-        if (p == end) break;
-        const auto lead = static_cast<unsigned char>(*p);
-        const std::ptrdiff_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        const char* const next = end - p < length ? end : p + length;
-        if (utf8::find_invalid(p, next) != next) return false;
-        p = next;
-    }
-    return true;
-}
-
 // Why a reply body cannot be used; empty when it can. Replies are UTF-8
 // (pugixml takes any bytes, so the check is done here).
 std::string body_problem(const std::string& body) {
     if (body.empty()) return "The service sent an empty reply";
-    if (!is_utf8(body)) return "The service sent a reply that is not valid UTF-8";
+    if (!tenvik1::valid_utf8(body)) return "The service sent a reply that is not valid UTF-8";
     pugi::xml_document doc;
     auto result =
         doc.load_buffer(body.data(), body.size(), pugi::parse_minimal | pugi::parse_declaration, pugi::encoding_utf8);
