@@ -5,6 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+
+#if !defined(_WIN32)
+#include <locale.h>
+#include <wctype.h>
+#endif
 
 #include "service/core/text_format.h"
 
@@ -20,6 +26,59 @@ constexpr std::array<std::string_view, 8> NUMERIC_SORT_KEYS = {
     "mybid", "mytime", "currentbid", "buyitnow", "qnty", "endtimeleft", "ship", "bids0",
 };
 
+// The C library's simple lower case, under a UTF-8 locale of our own: the
+// user's locale is never consulted, so every user gets the same order. The
+// Basic Multilingual Plane is read once into pages of 256 code points (pages
+// without a capital stay unset); the planes above ask the library each time.
+// Without such a locale every code point stays as it is.
+class LibraryLower {
+public:
+    LibraryLower() {
+#if !defined(_WIN32)
+        utf8_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        if (utf8_ == static_cast<locale_t>(0)) return;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const auto lower = static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8_));
+            if (lower == c || lower >= 0x10000) continue;  // none leaves the plane
+            auto& page = pages_[c >> 8];
+            if (!page) {
+                page = std::make_unique<Page>();
+                for (char32_t k = 0; k < 0x100; ++k) (*page)[k] = static_cast<char16_t>((c & 0xFF00) | k);
+            }
+            (*page)[c & 0xFF] = static_cast<char16_t>(lower);
+        }
+#endif
+    }
+    LibraryLower(const LibraryLower&) = delete;
+    LibraryLower& operator=(const LibraryLower&) = delete;
+
+    char32_t operator()(char32_t c) const {
+        if (c >= 0x10000) return above_the_plane(c);
+        const auto& page = pages_[c >> 8];
+        return page ? (*page)[c & 0xFF] : c;
+    }
+
+private:
+    [[gnu::noinline]] char32_t above_the_plane(char32_t c) const {
+#if !defined(_WIN32)
+        if (utf8_ != static_cast<locale_t>(0)) return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8_));
+#endif
+        return c;
+    }
+
+    using Page = std::array<char16_t, 0x100>;
+    std::array<std::unique_ptr<Page>, 0x100> pages_;
+#if !defined(_WIN32)
+    locale_t utf8_ = static_cast<locale_t>(0);
+#endif
+};
+
+char32_t library_lower(char32_t c) {
+    static const LibraryLower lower;
+    return lower(c);
+}
+
+// A table for the scripts of most titles; the C library for the rest.
 char32_t lower_code(char32_t c) {
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
     if (c < 0x100) return c >= 0xC0 && c <= 0xDE && c != 0xD7 ? c + 0x20 : c;
@@ -30,27 +89,30 @@ char32_t lower_code(char32_t c) {
         if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c & 1 ? c + 1 : c;
         return c;
     }
-    if (c >= 0x386 && c <= 0x3AB) {
-        if (c == 0x386) return 0x3AC;
-        if (c >= 0x388 && c <= 0x38A) return c + 37;
-        if (c == 0x38C) return 0x3CC;
-        if (c == 0x38E || c == 0x38F) return c + 63;
-        if (c >= 0x391 && c != 0x3A2) return c + 0x20;
-        return c;
-    }
-    if (c >= 0x400 && c <= 0x52F) {
-        if (c <= 0x40F) return c + 0x50;
-        if (c <= 0x42F) return c + 0x20;
-        if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || c >= 0x4D0) return c | 1;
-        if (c == 0x4C0) return 0x4CF;
-        if (c >= 0x4C1 && c <= 0x4CE) return c & 1 ? c + 1 : c;
-        return c;
-    }
-    if (c >= 0x1E00 && c <= 0x1EFF) {
+    if (c < 0x530) {
+        if (c >= 0x386 && c <= 0x3AB) {
+            if (c == 0x386) return 0x3AC;
+            if (c >= 0x388 && c <= 0x38A) return c + 37;
+            if (c == 0x38C) return 0x3CC;
+            if (c == 0x38E || c == 0x38F) return c + 63;
+            if (c >= 0x391 && c != 0x3A2) return c + 0x20;
+            return c;
+        }
+        if (c >= 0x3AC && c <= 0x3CE) return c;  // Greek small letters
+        if (c >= 0x400) {
+            if (c <= 0x40F) return c + 0x50;
+            if (c <= 0x42F) return c + 0x20;
+            if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || c >= 0x4D0) return c | 1;
+            if (c == 0x4C0) return 0x4CF;
+            if (c >= 0x4C1 && c <= 0x4CE) return c & 1 ? c + 1 : c;
+            return c;
+        }
+    } else if (c >= 0x1E00 && c <= 0x1EFF) {
         if (c == 0x1E9E) return 0xDF;
         if (c <= 0x1E95 || c >= 0x1EA0) return c | 1;
+        return c;
     }
-    return c;
+    return library_lower(c);
 }
 
 char* put_utf8(char32_t c, char* out) {
@@ -59,8 +121,13 @@ char* put_utf8(char32_t c, char* out) {
     } else if (c < 0x800) {
         *out++ = static_cast<char>(0xC0 | (c >> 6));
         *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
@@ -202,53 +269,66 @@ bool is_numeric_sort_key(std::string_view key) {
 }
 
 void append_lower(std::string_view text, std::string& out) {
-    // No lower-case letter takes more bytes than its capital, so the text's
-    // length is room enough.
+    // A lower-case letter rarely takes more bytes than its capital, so the
+    // text's length is room enough but for those few, which make their own.
     const std::size_t base = out.size();
     out.resize(base + text.size());
     char* write = out.data() + base;
     std::size_t i = 0;
     while (i < text.size()) {
-        if (i + 8 <= text.size()) {
-            std::uint64_t bytes;
-            std::memcpy(&bytes, text.data() + i, 8);
-            if ((bytes & (EVERY_BYTE * 0x80)) == 0) {
-                bytes = lower_ascii8(bytes);
-                std::memcpy(write, &bytes, 8);
-                write += 8;
-                i += 8;
-                continue;
-            }
-        }
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
+            if (i + 8 <= text.size()) {
+                std::uint64_t bytes;
+                std::memcpy(&bytes, text.data() + i, 8);
+                if ((bytes & (EVERY_BYTE * 0x80)) == 0) {
+                    bytes = lower_ascii8(bytes);
+                    std::memcpy(write, &bytes, 8);
+                    write += 8;
+                    i += 8;
+                    continue;
+                }
+            }
             *write++ = static_cast<char>(lead >= 'A' && lead <= 'Z' ? lead + 0x20 : lead);
             ++i;
             continue;
         }
-        // Only two- and three-byte sequences hold letters that change.
+        // A code point of two to four bytes; overlong forms, stray bytes and
+        // code points past Unicode stay as they are (surrogates have no case
+        // and come out as they went in).
+        const std::size_t left = text.size() - i;
+        const auto next = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
         std::size_t length = 0;
         char32_t code = 0;
         if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
+            if (left >= 2 && continuation(next(1))) {
+                code = (char32_t{lead} & 0x1F) << 6 | (next(1) & 0x3F);
+                length = 2;
+            }
         } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
+            if (left >= 3 && continuation(next(1)) && continuation(next(2))) {
+                code = (char32_t{lead} & 0x0F) << 12 | char32_t{next(1) & 0x3Fu} << 6 | (next(2) & 0x3F);
+                if (code >= 0x800) length = 3;
+            }
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            if (left >= 4 && continuation(next(1)) && continuation(next(2)) && continuation(next(3))) {
+                code = (char32_t{lead} & 0x07) << 18 | char32_t{next(1) & 0x3Fu} << 12 |
+                       char32_t{next(2) & 0x3Fu} << 6 | (next(3) & 0x3F);
+                if (code >= 0x10000 && code <= 0x10FFFF) length = 4;
+            }
         }
-        bool valid = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto byte = static_cast<unsigned char>(text[i + k]);
-            valid = continuation(byte);
-            code = (code << 6) | (byte & 0x3F);
-        }
-        if (valid && length == 3 && code < 0x800) valid = false;  // overlong
-        if (!valid) {
+        if (length == 0) {
             *write++ = text[i];
             ++i;
             continue;
         }
-        write = put_utf8(lower_code(code), write);
+        const char32_t lower = lower_code(code);
+        if (length == 2 && lower >= 0x800) {  // two bytes grow to three
+            const auto at = static_cast<std::size_t>(write - out.data());
+            out.resize(out.size() + 1);
+            write = out.data() + at;
+        }
+        write = put_utf8(lower, write);
         i += length;
     }
     out.resize(static_cast<std::size_t>(write - out.data()));

@@ -44,9 +44,10 @@ SortOrder next_sort(std::optional<std::string_view> column_key, const SortOrder&
 // sorted column is hidden.
 std::optional<std::size_t> marked_column(std::string_view sort_key, const std::vector<GridColumn>& visible);
 
-// Appends `text` in lower case to `out`: ASCII and the capitals of Latin-1,
-// Latin Extended-A and Additional, Greek and Cyrillic; anything else, invalid
-// UTF-8 included, stays as it is.
+// Appends `text` in lower case to `out`: each code point by its simple
+// Unicode lower case (the C library's, under a UTF-8 locale of its own, for
+// what the fast table leaves out), the same whatever the user's locale.
+// Invalid UTF-8 stays as it is.
 void append_lower(std::string_view text, std::string& out);
 
 }  // namespace pandrel

@@ -2,6 +2,8 @@
 // header column.
 
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include "items/sorting.h"
 #include "logic_fixture.h"
@@ -44,6 +46,12 @@ TEST(Sort, NumericKeysByNumberTextKeysByText) {
          {{"a", "US $1,234.50"}, {"b", "999"}, {"c", ""}, {"d", "-3"}, {"e", "abc"}},
          {"d", "c", "e", "b", "a"}},
         {"bids0", ItemField::bids0, {{"a", "12"}, {"b", "3"}, {"c", "0"}}, {"c", "b", "a"}},
+        // As text each of these would read "10.00" < "100" < "4.95".
+        {"mybid", ItemField::mybid, {{"a", "10.00"}, {"b", "4.95"}, {"c", "100"}}, {"b", "a", "c"}},
+        {"buyitnow", ItemField::buyitnow, {{"a", "10.00"}, {"b", "4.95"}, {"c", "100"}}, {"b", "a", "c"}},
+        {"ship", ItemField::ship, {{"a", "10.00"}, {"b", "4.95"}, {"c", "100"}}, {"b", "a", "c"}},
+        {"mytime", ItemField::mytime, {{"a", "12"}, {"b", "8"}, {"c", "100"}}, {"b", "a", "c"}},
+        {"endtimeleft", ItemField::endtimeleft, {{"a", "12"}, {"b", "8"}, {"c", "100"}}, {"b", "a", "c"}},
         // Lower-cased, then by character code; a prefix first.
         {"title", ItemField::title, {{"a", "banana"}, {"b", "Apple pie"}, {"c", "apple"}, {"d", "APPLE"}},
          {"c", "d", "b", "a"}},
@@ -162,12 +170,79 @@ TEST(Sort, LowerCaseOfUtf8) {
         {"STRAẞE", "straße"},
         {"İ", "i"},
         {"\xff\xc3(A\xe2\x82", "\xff\xc3(a\xe2\x82"},  // broken sequences pass through
+        // Overlong, surrogate, past U+10FFFF, cut short: bytes as they are.
+        {"\xf0\x8f\xbf\xbf" "A \xed\xa0\x80 \xf4\x90\x80\x80 \xf0\x90\x90",
+         "\xf0\x8f\xbf\xbf" "a \xed\xa0\x80 \xf4\x90\x80\x80 \xf0\x90\x90"},
         {"€ 𝐀", "€ 𝐀"},
+        // Beyond the fast table.
+        {"ȘTEFAN ȚARĂ", "ștefan țară"},
+        {"Ɓ Ƿ Ǆ", "ɓ ƿ ǆ"},
+        {"ȺȾ", "ⱥⱦ"},  // each grows from two bytes to three
+        {"ՀԱՅԱՍՏԱՆ", "հայաստան"},
+        {"ᲡᲐᲥᲐᲠᲗᲕᲔᲚᲝ Ⴀ", "საქართველო ⴀ"},
+        {"ＡＢＣ ｘｙｚ", "ａｂｃ ｘｙｚ"},
+        {"ͰϘϚϜϞϽϴ ϏΣ", "ͱϙϛϝϟͻθ ϗσ"},
+        {"ꙀꙂ ⰀⰁ", "ꙁꙃ ⰰⰱ"},
+        {"ᎠᎡᏰ", "ꭰꭱᏸ"},
+        {"𐐀𐐁 𞤀", "𐐨𐐩 𞤢"},
+        {"\u2126 \u212a \u212b", "ω k å"},  // ohm, kelvin and angstrom signs
+        {"東京 שלום 서울", "東京 שלום 서울"},
     };
     for (const auto& [text, expected] : cases) {
         std::string out = "kept:";
         append_lower(text, out);
         EXPECT_EQ(out, "kept:" + std::string(expected)) << text;
+    }
+}
+
+void append_utf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+        out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+        out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+}
+
+// The fast table and the caseless ranges it skips agree with the C
+// library's simple lower case, code point by code point.
+TEST(Sort, LowerCaseAgreesWithTheCLibraryEverywhere) {
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (utf8 == static_cast<locale_t>(0)) GTEST_SKIP() << "no C.UTF-8 locale";
+    // A block of code points at a time, each block one text.
+    int wrong = 0;
+    for (char32_t block = 0; block <= 0x10FFFF; block += 0x100) {
+        if (block >= 0xD800 && block <= 0xDFFF) continue;
+        std::string text, expected, lowered;
+        for (char32_t c = block; c < block + 0x100; ++c) {
+            append_utf8(c, text);
+            append_utf8(static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8)), expected);
+        }
+        append_lower(text, lowered);
+        if (lowered != expected && ++wrong <= 10) ADD_FAILURE() << "block U+" << std::hex << static_cast<unsigned>(block);
+    }
+    freelocale(utf8);
+    EXPECT_EQ(wrong, 0);
+}
+
+// A capital and its small letter sort as one, in every script: "Ștefan a",
+// "ștefan b", "Ștefan c" keep that order.
+TEST(Sort, CapitalsOfEveryScriptSortWithTheirSmallLetters) {
+    const std::pair<const char*, const char*> words[] = {
+        {"Ștefan", "ștefan"}, {"Țară", "țară"},   {"Արամ", "արամ"},   {"Ნინო", "ნინო"}, {"Ｚｅｎ", "ｚｅｎ"},
+        {"Ϙoppa", "ϙoppa"},   {"Ꙁело", "ꙁело"},   {"𐐔𐐯𐑅", "𐐼𐐯𐑅"},
+    };
+    for (const auto& [capital, small] : words) {
+        const std::string a = std::string(small) + " b", b = std::string(capital) + " a",
+                          c = std::string(capital) + " c";
+        ItemTable items = items_with(ItemField::title, {{"a", a.c_str()}, {"b", b.c_str()}, {"c", c.c_str()}});
+        _dosort(items, "title", true, false);
+        EXPECT_EQ(ids(items), (Ids{"b", "a", "c"})) << capital;
     }
 }
 
