@@ -89,8 +89,13 @@ TEST_F(Passwords, KeyFileIsOwnerOnlyAndSurvivesARestart) {
     EXPECT_EQ(mode_of(key_file), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(read_file(key_file).find("s3cret"), std::string::npos);
 
+    // Widened by hand between runs: the next start reads it and narrows it again.
+    fs::permissions(key_file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::others_read);
+    ASSERT_EQ(mode_of(key_file), static_cast<fs::perms>(0644));
     init_password_key(tmp.path());  // as at the next start
     EXPECT_EQ(mydecrypt(sealed), "s3cret");
+    EXPECT_EQ(mode_of(key_file), fs::perms::owner_read | fs::perms::owner_write);
 
     const fs::path elsewhere = tmp.path() / "other-machine";
     init_password_key(elsewhere);
