@@ -55,7 +55,7 @@ void guimain::populatedata_groups(const std::string& groupname) {
             grid_2->SetCellValue(row, col, to_wx(shown));
             // A cell showing part of its value is not edited in place: what
             // the grid holds is what a save would send.
-            grid_2->SetReadOnly(row, col, !GROUP_COLUMNS[c].editable || shown.size() != value.size());
+            grid_2->SetReadOnly(row, col, !GROUP_COLUMNS[c].editable || shown != value);
             // Clears the mark of an edit that was not saved.
             if (GROUP_COLUMNS[c].editable) grid_2->SetCellBackgroundColour(row, col, background);
         }

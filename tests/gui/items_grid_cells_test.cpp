@@ -130,7 +130,8 @@ TEST_F(ItemsGridCells, RefillKeepsRowsAndTheirSelection) {
 TEST_F(ItemsGridCells, AHugeTitleShowsShortenedAndStaysWholeInItsRecord) {
     open({{"gridfields", "ebayid|title"}});
     const std::string title = "Camera " + std::string(20 << 20, 'x');
-    const std::string note = std::string(5000, 'n');
+    // Three bytes more than shown: as long as its shortened text.
+    const std::string note = std::string(2002, 'n');
     load_records(R"(<item id="1" ebayid="101" endtimeleft="60" title=")" + title + R"("/>)",
                  R"(<group groupid="3" groupname="Cameras" groupnotes=")" + note + R"("/>)");
     const std::string ellipsis = "\xE2\x80\xA6";
