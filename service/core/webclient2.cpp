@@ -367,7 +367,6 @@ CURL* WebClient::Impl::handle(const Options& o) {
         lib->easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
         lib->easy_setopt(c, CURLOPT_MAXAGE_CONN, REUSE_IDLE_SECONDS);
     } else {
-        lib->easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
         headers = lib->slist_append(headers, "Connection: close");
     }
     lib->easy_setopt(c, CURLOPT_HTTPHEADER, headers);
@@ -448,6 +447,14 @@ std::string WebClient::perform(const std::string& address, const std::string* po
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         left = std::max(left, std::chrono::milliseconds(1));
         curl.easy_setopt(c, CURLOPT_URL, url.c_str());
+        // A proxy that forwards plain http may close the connection after each
+        // reply without saying so (tinyproxy does), and a request that follows
+        // at once would go out on it as it closes and be lost. A tunnel to an
+        // https service is the service's own connection and is kept.
+        const bool own_connection =
+            !options_.keepalive || (options_.proxy && strcasecmp(url_parts(curl, url).scheme.c_str(), "http") == 0);
+        curl.easy_setopt(c, CURLOPT_FRESH_CONNECT, own_connection ? 1L : 0L);
+        curl.easy_setopt(c, CURLOPT_FORBID_REUSE, own_connection ? 1L : 0L);
         curl.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(connect_timeout, left).count()));
         curl.easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
         if (post_body) {

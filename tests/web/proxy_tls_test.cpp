@@ -127,6 +127,16 @@ TEST_F(Proxy, RightCredentialsPass) {
     EXPECT_EQ(sandbox->requests().size(), 2u);
 }
 
+// tinyproxy answers HTTP/1.1 without "Connection: close" and then closes the
+// connection anyway. A request that followed at once on the kept connection
+// would meet the close and, as no request is sent twice, fail.
+TEST_F(Proxy, RequestsInARowAllArriveOnce) {
+    webclient2::WebClient client(through_proxy(true, "pr0xy-pass"));
+    ASSERT_FALSE(sign_in(client).empty()) << client.err();
+    for (int i = 0; i < 30; ++i) ASSERT_FALSE(pandrel::send(client, pandrel::groups_request()).empty()) << i << ": " << client.err();
+    EXPECT_EQ(sandbox->requests().size(), 31u);
+}
+
 TEST_F(Proxy, WrongOrMissingCredentialsAreReportedAsTheProxyRefusing) {
     webclient2::WebClient wrong(through_proxy(true, "guess"));
     EXPECT_EQ(sign_in(wrong), "");

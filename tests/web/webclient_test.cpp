@@ -158,6 +158,23 @@ TEST_F(WebClientTest, AConnectionClosedWithoutAReplyFailsAndIsNotSentAgain) {
     }
 }
 
+// The service closes a kept connection after a few requests (saying so) and
+// after a second of idling; neither may cost a request.
+TEST_F(WebClientTest, RequestsInARowAllArriveOnce) {
+    for (bool keepalive : {true, false}) {
+        SCOPED_TRACE(keepalive ? "kept alive" : "a connection each");
+        auto options = fast_options();
+        options.keepalive = keepalive;
+        webclient2::WebClient client(options);
+        sandbox->clear_requests();
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_FALSE(client.getpage(tenvik1::links("ping")).empty()) << i << ": " << client.err();
+            if (keepalive && i == 10) std::this_thread::sleep_for(milliseconds(1100));
+        }
+        EXPECT_EQ(sandbox->requests().size(), 30u);
+    }
+}
+
 TEST_F(WebClientTest, DelayedReplyArrivesWhileTheProgressHookRuns) {
     std::atomic<int> calls{0};
     wc->set_progress_hook([&] { ++calls; });
