@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/taskbar.h>
+#include <wx/weakref.h>
 
 #include "items/columns.h"
 #include "service/core/platform.h"
@@ -102,7 +103,9 @@ TEST_F(MainWindowExit, CloseRequestDuringARequestWaitsForTheSignIn) {
     EXPECT_FALSE(ending()) << "the close waits for the sign-in";
     EXPECT_TRUE(window->Online);
     EXPECT_EQ(request_paths(), (std::vector<std::string>{path_of("login"), path_of("groups"), path_of("bidding")}));
-    EXPECT_TRUE(pandrel::test::PumpUntil([&] { return ending(); }, 2s)) << "and is not lost";
+    // Deleted once its close is done.
+    const wxWeakRef<wxFrame> alive(window);
+    EXPECT_TRUE(pandrel::test::PumpUntil([&] { return !alive || ending(); }, 2s)) << "and is not lost";
 }
 
 TEST_F(MainWindowExit, MinimisingHidesIntoTheTrayOnlyOnWindowsWithSystray) {
