@@ -117,6 +117,8 @@ TEST_F(RequestsTest, WindowsKeepPaintingWhileNoTimerIdleOrCommandRuns) {
     // Everything held back runs afterwards; nothing is lost.
     EXPECT_TRUE(PumpUntil([&] { return commands == 1 && one_shot_fired && ticks > 0; }, 2s));
     EXPECT_TRUE(PumpUntil([&] { return main->makeresize_calls == 1; }, 2s));
+    // Its paint handler reads this test's locals.
+    panel->Destroy();
 }
 
 TEST_F(RequestsTest, OnlyWindowRequestsReportFailures) {
