@@ -20,8 +20,8 @@ constexpr std::array<std::pair<std::int64_t, std::int64_t>, 9> INCREMENT_BANDS =
 }};
 constexpr std::int64_t LOWEST_INCREMENT = 5;
 
-// Far beyond any price, and far enough inside int64 for a step or a cap.
-constexpr std::int64_t CENTS_LIMIT = 1'000'000'000'000'000'000;  // 10^16 in cents
+// Far beyond any price, and its cents far enough inside int64 for a step or a cap.
+constexpr std::int64_t UNITS_LIMIT = 10'000'000'000'000'000;
 
 // Two decimals built from the digits: no printf, whose decimal point would
 // follow the user's locale.
@@ -33,6 +33,34 @@ std::string two_decimals(std::int64_t cents) {
     text += static_cast<char>('0' + magnitude % 100 / 10);
     text += static_cast<char>('0' + magnitude % 10);
     return text;
+}
+
+// A decimal text ("12.5", " -3 ", "0.99") in whole cents, without binary
+// fractions on the way.
+std::optional<std::int64_t> parse_cents(std::string_view text) {
+    text = tenvik1::trim_view(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    const auto point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto digits_or_none = [](std::string_view part) { return part.empty() || tenvik1::is_digits(part); };
+    if ((whole.empty() && fraction.empty()) || !digits_or_none(whole) || !digits_or_none(fraction)) {
+        return std::nullopt;
+    }
+    std::int64_t units = 0;
+    for (char c : whole) {
+        units = units * 10 + (c - '0');
+        if (units >= UNITS_LIMIT) return std::nullopt;
+    }
+    std::int64_t cents = units * 100;
+    if (!fraction.empty()) cents += (fraction[0] - '0') * 10;
+    if (fraction.size() > 1) cents += fraction[1] - '0';
+    if (fraction.size() > 2 && fraction[2] >= '5') ++cents;
+    return negative ? -cents : cents;
 }
 
 std::int64_t whole_or(std::string_view text, std::int64_t fallback) {
@@ -48,30 +76,6 @@ std::int64_t bid_increment(std::int64_t current_cents) {
         if (current_cents >= lower) return increment;
     }
     return LOWEST_INCREMENT;
-}
-
-std::optional<std::int64_t> parse_cents(std::string_view text) {
-    text = tenvik1::trim_view(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    const auto point = text.find('.');
-    const std::string_view whole = text.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    const auto digits_or_none = [](std::string_view part) { return part.empty() || tenvik1::is_digits(part); };
-    if ((whole.empty() && fraction.empty()) || !digits_or_none(whole) || !digits_or_none(fraction)) {
-        return std::nullopt;
-    }
-    std::int64_t cents = 0;
-    for (char c : whole) {
-        cents = cents * 10 + (c - '0');
-        if (cents >= CENTS_LIMIT / 100) return std::nullopt;
-    }
-    for (std::size_t k = 0; k < 2; ++k) cents = cents * 10 + (k < fraction.size() ? fraction[k] - '0' : 0);
-    if (fraction.size() > 2 && fraction[2] >= '5') ++cents;
-    return negative ? -cents : cents;
 }
 
 std::optional<std::string> minimum_bid_text(std::string_view currentbid, std::string_view buyitnow) {

@@ -19,16 +19,13 @@ namespace pandrel {
 // The bid step above a current bid, by eBay's price bands, in cents.
 std::int64_t bid_increment(std::int64_t current_cents);
 
-// A decimal text ("12.5", " -3 ", "0.99") in whole cents, worked out without
-// binary fractions; digits past the cents round to the nearest cent, half
-// away from zero. None for no decimal number, or one of 10^16 or more.
-std::optional<std::int64_t> parse_cents(std::string_view text);
-
 // Text of the minimum-bid value (the current bid plus its step, two
 // decimals, capped at Buy It Now less 0.01 when that is exceeded), all in
-// whole cents. None empties the caption and the value: the current bid text
-// equals the Buy It Now text, or the current bid is not a decimal number. A
-// Buy It Now text that is not a number sets no cap.
+// whole cents (digits past the cents round to the nearest cent, half away
+// from zero). None empties the caption and the value: the current bid text
+// equals the Buy It Now text, or the current bid is not a decimal number (or
+// one of 10^16 or more). A Buy It Now text that is not such a number sets no
+// cap.
 std::optional<std::string> minimum_bid_text(std::string_view currentbid, std::string_view buyitnow);
 
 // Seconds before the end at which the snipe fires: endtime - mytime0 when
