@@ -16,15 +16,20 @@ int hex_value(char c) {
 std::string percent_decode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '+') {
+    // Plain runs go in one piece: bodies of megabytes are decoded here.
+    while (!text.empty()) {
+        const auto at = text.find_first_of("+%");
+        out.append(text.substr(0, at));
+        if (at == std::string_view::npos) break;
+        if (text[at] == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-            i += 2;
+            text.remove_prefix(at + 1);
+        } else if (at + 2 < text.size() && hex_value(text[at + 1]) >= 0 && hex_value(text[at + 2]) >= 0) {
+            out += static_cast<char>(hex_value(text[at + 1]) * 16 + hex_value(text[at + 2]));
+            text.remove_prefix(at + 3);
         } else {
-            out += c;
+            out += '%';
+            text.remove_prefix(at + 1);
         }
     }
     return out;
@@ -57,6 +62,17 @@ std::vector<std::string> field_values(const FieldList& fields, std::string_view 
     for (const auto& [n, v] : fields)
         if (n == name) values.push_back(v);
     return values;
+}
+
+FieldIndex::FieldIndex(const FieldList& fields) {
+    first_.reserve(fields.size());
+    for (const auto& [name, value] : fields) first_.try_emplace(name, value);
+}
+
+std::optional<std::string_view> FieldIndex::first(std::string_view name) const {
+    auto found = first_.find(name);
+    if (found == first_.end()) return std::nullopt;
+    return found->second;
 }
 
 std::string clean_text(std::string_view text) {

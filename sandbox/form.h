@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,18 @@ std::string percent_decode(std::string_view text);
 std::optional<std::string> field(const FieldList& fields, std::string_view name);
 // Every value of `name`, in order.
 std::vector<std::string> field_values(const FieldList& fields, std::string_view name);
+
+// The first value of each name, found in constant time: for requests that
+// look up many names (`update` names four per item). It views `fields`,
+// which must outlive it unchanged.
+class FieldIndex {
+public:
+    explicit FieldIndex(const FieldList& fields);
+    std::optional<std::string_view> first(std::string_view name) const;
+
+private:
+    std::unordered_map<std::string_view, std::string_view> first_;
+};
 
 // Valid UTF-8 without the control characters XML cannot carry; bad bytes
 // become U+FFFD.

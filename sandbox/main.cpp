@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "sandbox_service.h"
 
 namespace {
@@ -39,6 +43,13 @@ bool parse_number(std::string_view text, long long& out) {
 
 int main(int argc, char** argv) {
     using namespace pandrel::sandbox;
+#ifdef __GLIBC__
+    // A request body of megabytes is freed by the worker that read it, and
+    // glibc would keep it in that worker's arena once its threshold has risen
+    // to such sizes: twice the largest body in each of the workers. Mapped on
+    // their own, large blocks go back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     Config config;
     config.log_to_stderr = true;
     long long port = -1;

@@ -16,12 +16,23 @@
 #include <stdexcept>
 #include <thread>
 
+#include "bounded_server.h"
+#include "request_log.h"
+
 namespace pandrel::sandbox {
 
 namespace {
 
-constexpr std::size_t MAX_BODY_BYTES = 32u << 20;
-constexpr std::size_t MAX_LOGGED = 20000;
+// The largest requests of the protocol are an `update` that deletes a long
+// list (some 65 bytes an item: 100,000 items in 6.5 MB) and a `groupupdate`
+// of every group; 16 MiB leaves room for either.
+constexpr std::size_t MAX_BODY_BYTES = 16u << 20;
+// Of a refused body: enough for the log's prefix of fields even when every
+// byte of them came percent-encoded.
+constexpr std::size_t REFUSED_BODY_KEPT = 3 * LOGGED_FIELD_BYTES + 1024;
+// Enough that slow or stalled clients (up to the request time limit) leave
+// workers for the others, whatever the machine.
+constexpr std::size_t WORKERS = 32;
 constexpr const char* XML_TYPE = "text/xml; charset=utf-8";
 // A stall outlasts any client timeout, yet ends by itself eventually.
 constexpr auto STALL_LIMIT = std::chrono::minutes(10);
@@ -103,7 +114,7 @@ struct SandboxService::Impl {
     mutable std::mutex mutex;  // guards everything below
     ServiceState state;
     std::deque<PendingFault> faults;
-    std::vector<LoggedRequest> log;
+    RequestLog log;
     std::chrono::seconds offset{0};
     bool stopping = false;
     std::condition_variable wake;  // ends stalls and delays on stop()
@@ -126,24 +137,71 @@ struct SandboxService::Impl {
         return !wake.wait_for(lock, d, [&] { return stopping; });
     }
 
-    void serve(const httplib::Request& req, httplib::Response& res, std::string body) {
+    // The call that `req` makes, with the given fields.
+    static Call call_of(const httplib::Request& req, FieldList fields) {
+        Call call;
+        call.method = req.method;
+        call.operation = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
+        call.fields = std::move(fields);
+        call.remote_ip = req.remote_addr;
+        auto cookies = parse_cookies(req.get_header_value("Cookie"));
+        if (auto c = cookies.find(std::string(SESSION_COOKIE)); c != cookies.end()) call.session = c->second;
+        return call;
+    }
+
+    LoggedRequest log_entry(const httplib::Request& req, const Call& call) const {
+        if (config.log_to_stderr) std::cerr << req.method << ' ' << req.path << std::endl;
         LoggedRequest entry;
         entry.method = req.method;
         entry.path = req.path;
-        if (auto q = req.target.find('?'); q != std::string::npos)
-            entry.fields = parse_form(std::string_view(req.target).substr(q + 1));
-        for (auto& f : parse_form(body)) entry.fields.push_back(std::move(f));
+        if (!is_operation(call.operation)) return entry;
+        add_logged_fields(entry, call.fields);
         entry.cookies = parse_cookies(req.get_header_value("Cookie"));
         entry.user_agent = req.get_header_value("User-Agent");
         entry.content_type = req.get_header_value("Content-Type");
         entry.headers.assign(req.headers.begin(), req.headers.end());
-        if (config.log_to_stderr) std::cerr << req.method << ' ' << req.path << std::endl;
+        return entry;
+    }
+
+    // What the service answers `req` whatever its body says (no session, an
+    // unknown operation); nothing when the body counts or a fault waits.
+    std::optional<Reply> refusal(const httplib::Request& req) {
+        const Call call = call_of(req, {});
+        std::lock_guard lock(mutex);
+        if (!faults.empty()) return std::nullopt;
+        return state.refusal(call);
+    }
+
+    // Logs a refused request from what was kept of its body.
+    void log_refused(const httplib::Request& req, std::string_view body_start, bool whole) {
+        FieldList fields = query_fields(req);
+        for (auto& f : parse_form(body_start)) fields.push_back(std::move(f));
+        LoggedRequest entry = log_entry(req, call_of(req, std::move(fields)));
+        entry.fields_cut = entry.fields_cut || !whole;
+        std::lock_guard lock(mutex);
+        log.add(std::move(entry));
+    }
+
+    static FieldList query_fields(const httplib::Request& req) {
+        auto q = req.target.find('?');
+        return q == std::string::npos ? FieldList() : parse_form(std::string_view(req.target).substr(q + 1));
+    }
+
+    void serve(const httplib::Request& req, httplib::Response& res, std::string body) {
+        FieldList fields = query_fields(req);
+        {
+            FieldList from_body = parse_form(body);
+            std::string().swap(body);
+            fields.insert(fields.end(), std::make_move_iterator(from_body.begin()),
+                          std::make_move_iterator(from_body.end()));
+        }
+        Call call = call_of(req, std::move(fields));
+        LoggedRequest entry = log_entry(req, call);
 
         std::optional<PendingFault> fault;
         {
             std::lock_guard lock(mutex);
-            if (log.size() >= MAX_LOGGED) log.erase(log.begin(), log.begin() + MAX_LOGGED / 2);
-            log.push_back(entry);
+            log.add(std::move(entry));
             if (!faults.empty()) {
                 fault = faults.front();
                 faults.pop_front();
@@ -182,18 +240,15 @@ struct SandboxService::Impl {
             }
         }
 
-        Call call;
-        call.method = req.method;
-        call.fields = std::move(entry.fields);
-        call.remote_ip = req.remote_addr;
-        if (auto c = entry.cookies.find(std::string(SESSION_COOKIE)); c != entry.cookies.end()) call.session = c->second;
-        call.operation = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
-
         Reply reply;
         {
             std::lock_guard lock(mutex);
             reply = state.handle(call, now_locked());
         }
+        respond(res, std::move(reply));
+    }
+
+    static void respond(httplib::Response& res, Reply reply) {
         res.status = reply.status;
         if (!reply.set_cookie.empty()) res.set_header("Set-Cookie", reply.set_cookie);
         res.set_header("Cache-Control", "no-store");
@@ -210,16 +265,13 @@ SandboxService::~SandboxService() { stop(); }
 int SandboxService::start(int port) {
     if (impl_->server) throw std::runtime_error("The sandbox service is already running");
     auto& cfg = impl_->config;
-    if (!cfg.tls_cert_file.empty() && !cfg.tls_key_file.empty())
-        impl_->server = std::make_unique<httplib::SSLServer>(cfg.tls_cert_file.c_str(), cfg.tls_key_file.c_str());
-    else
-        impl_->server = std::make_unique<httplib::Server>();
+    RequestLimits limits;
+    limits.time = cfg.request_time_limit;
+    impl_->server = make_bounded_server(limits, cfg.tls_cert_file, cfg.tls_key_file);
     auto& svr = *impl_->server;
     if (!svr.is_valid()) throw std::runtime_error("The sandbox service could not load its certificate");
 
-    // Several workers even on a small machine, so that one stalled request
-    // does not hold up the next test's requests.
-    svr.new_task_queue = [] { return new httplib::ThreadPool(8); };
+    svr.new_task_queue = [] { return new httplib::ThreadPool(WORKERS); };
     // Before binding: without it keep-alive replies stall on delayed ACKs.
     svr.set_tcp_nodelay(true);
     // Short, so that idle clients free their workers soon.
@@ -234,14 +286,33 @@ int SandboxService::start(int port) {
     // Read through a content reader: the plain form parser caps bodies at 8 KiB.
     svr.Post(R"(/client/([a-z]+))",
              [impl](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                 // A body refused anyway is read past, so that the connection
+                 // stays in step, and only its start is kept, for the log.
+                 if (auto refused = impl->refusal(req)) {
+                     std::string start;
+                     bool cut = false;
+                     const bool read = reader([&](const char* data, std::size_t n) {
+                         const std::size_t room = REFUSED_BODY_KEPT - start.size();
+                         cut = cut || n > room;
+                         start.append(data, std::min(n, room));
+                         return true;
+                     });
+                     impl->log_refused(req, start, read && !cut);
+                     Impl::respond(res, std::move(*refused));
+                     return;
+                 }
                  std::string body;
+                 body.reserve(std::min<std::size_t>(req.get_header_value<std::uint64_t>("Content-Length"), MAX_BODY_BYTES));
                  bool ok = reader([&](const char* data, std::size_t n) {
                      body.append(data, n);
                      return body.size() <= MAX_BODY_BYTES;
                  });
                  if (!ok) {
-                     res.status = 413;
-                     res.set_content(error_reply("The request is too large"), XML_TYPE);
+                     // Past the payload limit the library has set 413 already.
+                     const bool large = body.size() > MAX_BODY_BYTES || res.status == 413;
+                     res.status = large ? 413 : 400;
+                     res.set_content(error_reply(large ? "The request is too large" : "The request could not be read"),
+                                     XML_TYPE);
                      return;
                  }
                  impl->serve(req, res, std::move(body));
@@ -345,7 +416,7 @@ void SandboxService::clear_faults() {
 
 std::vector<LoggedRequest> SandboxService::requests() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->log;
+    return impl_->log.entries();
 }
 
 void SandboxService::clear_requests() {

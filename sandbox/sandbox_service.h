@@ -20,10 +20,15 @@
 
 namespace pandrel::sandbox {
 
+// What the log keeps of one request; of a request to no operation of the
+// protocol only the method and path.
 struct LoggedRequest {
     std::string method;  // "GET", "POST"
     std::string path;    // without the query
-    FieldList fields;    // query fields, then body fields, in wire order
+    // Query fields, then body fields, in wire order, up to 64 KiB of names
+    // and values: the value that crosses it is cut, later fields are left out.
+    FieldList fields;
+    bool fields_cut = false;
     std::map<std::string, std::string> cookies;
     std::string user_agent;
     std::string content_type;
@@ -54,6 +59,10 @@ struct Config {
     std::function<std::int64_t()> clock;
     // Print one line per request (method and path only) to stderr.
     bool log_to_stderr = false;
+    // Each request's head and body must have arrived this long after its
+    // first byte, or the connection is closed: a client that sends a byte
+    // at a time stays inside every read timeout, and would hold a worker.
+    std::chrono::milliseconds request_time_limit = std::chrono::seconds(10);
 };
 
 class SandboxService {
@@ -86,6 +95,7 @@ public:
     void inject_fault(Fault fault, int count = 1, std::chrono::milliseconds delay = {});
     void clear_faults();
 
+    // The newest requests, as many as 20,000 and 32 MiB of them.
     std::vector<LoggedRequest> requests() const;
     void clear_requests();
     int urchin_hits() const;

@@ -66,7 +66,15 @@ constexpr Route ROUTES[] = {
     {"import", "POST", true},     {"profile", "POST", true},
 };
 
+const Route* route_of(std::string_view operation) {
+    for (const auto& r : ROUTES)
+        if (r.operation == operation) return &r;
+    return nullptr;
+}
+
 }  // namespace
+
+bool is_operation(std::string_view operation) { return route_of(operation) != nullptr; }
 
 std::string ok_reply() { return std::string(XML_HEAD) + "<tenvik><ok/></tenvik>\n"; }
 
@@ -92,12 +100,19 @@ ServiceState::Account* ServiceState::account_of_session(const std::string& token
     return a == accounts_.end() ? nullptr : &a->second;
 }
 
-Reply ServiceState::handle(const Call& call, std::int64_t now) {
-    const Route* route = nullptr;
-    for (const auto& r : ROUTES)
-        if (r.operation == call.operation) route = &r;
+std::optional<Reply> ServiceState::refusal(const Call& call) const {
+    const Route* route = route_of(call.operation);
     if (!route) return error(404, "Unknown request");
     if (!route->method.empty() && route->method != call.method) return error(405, "Wrong method for this request");
+    if (route->needs_session) {
+        auto s = call.session.empty() ? sessions_.end() : sessions_.find(call.session);
+        if (s == sessions_.end() || !has_account(s->second)) return error(401, "Not signed in");
+    }
+    return std::nullopt;
+}
+
+Reply ServiceState::handle(const Call& call, std::int64_t now) {
+    if (auto refused = refusal(call)) return std::move(*refused);
 
     const std::string& op = call.operation;
     if (op == "login") return login(call, now);
@@ -128,7 +143,6 @@ Reply ServiceState::handle(const Call& call, std::int64_t now) {
     }
 
     Account* account = account_of_session(call.session);
-    if (!account) return error(401, "Not signed in");
     const std::string& user = sessions_.find(call.session)->second;
     advance_all(*account, now);
 
@@ -289,19 +303,27 @@ Reply ServiceState::update(Account& a, const Call& call, std::int64_t now) {
     position_of.reserve(a.items.size());
     for (std::size_t i = 0; i < a.items.size(); ++i) position_of.emplace(a.items[i].id, i);
     std::vector<bool> deleted(a.items.size(), false);
+    // Four names per item: one look-up each in an index, not a search of
+    // all the fields.
+    const FieldIndex fields(call.fields);
+    std::string name;
+    auto value_of = [&](std::string_view word, const std::string& n) {
+        name.assign(word).append(n);
+        return fields.first(name);
+    };
 
     for (const auto& n : field_values(call.fields, "seq")) {
-        auto id = whole_number(field(call.fields, "id" + n).value_or(""));
+        auto id = whole_number(value_of("id", n).value_or(""));
         if (!id) continue;
         auto found = position_of.find(*id);
         if (found == position_of.end() || deleted[found->second]) continue;
-        if (field(call.fields, "del" + n) == "on") {
+        if (value_of("del", n) == "on") {
             deleted[found->second] = true;
             continue;
         }
         Item& item = a.items[found->second];
-        if (auto stage = field(call.fields, "stage" + n)) item.stageid = clean_text(*stage);
-        if (auto pay = field(call.fields, "pay" + n)) item.paymentid = clean_text(*pay);
+        if (auto stage = value_of("stage", n)) item.stageid = clean_text(*stage);
+        if (auto pay = value_of("pay", n)) item.paymentid = clean_text(*pay);
     }
 
     std::size_t kept = 0;
@@ -496,6 +518,7 @@ void ServiceState::set_offered_version(std::string version, std::string info) {
 
 void ServiceState::track_items(const std::string& user, const std::vector<std::string>& numbers, std::int64_t now) {
     auto& a = accounts_[user];
+    a.items.reserve(a.items.size() + numbers.size());
     std::set<std::string, std::less<>> tracked;
     for (const auto& item : a.items) tracked.insert(item.auction.ebayid);
     for (const auto& n : numbers) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     bool has_account(std::string_view user) const;
 
     Reply handle(const Call& call, std::int64_t now);
+    // What handle() answers whatever the fields: an unknown operation, the
+    // wrong method, no session where one is needed. Nothing otherwise.
+    std::optional<Reply> refusal(const Call& call) const;
 
     void set_watch_list(const std::string& user, std::vector<WatchItem> items);
     void set_offered_version(std::string version, std::string info);
@@ -104,6 +108,9 @@ private:
     std::string offered_info_ = "You have the newest version.";
     int urchin_hits_ = 0;
 };
+
+// An operation of the protocol ("addnew", "groups", ...).
+bool is_operation(std::string_view operation);
 
 // Replies that are not record replies.
 std::string ok_reply();

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <fcntl.h>
+#include <httplib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -82,6 +83,34 @@ TEST(SandboxProgram, ServesTheGivenAccountsUntilTerminated) {
     }
     tenvik1::reset_password_key();
     EXPECT_EQ(program.wait(true), 0);
+}
+
+TEST(SandboxProgram, LargeBodiesOnManyConnectionsLeaveItsMemoryAsItWas) {
+    Program program({"--port", "0", "--account", "erin:pw", "--quiet"});
+    const std::string base = program.first_line();
+    ASSERT_TRUE(base.starts_with("http://127.0.0.1:")) << base;
+    auto resident = [&] {
+        std::ifstream statm("/proc/" + std::to_string(program.pid) + "/statm");
+        std::size_t pages = 0, resident_pages = 0;
+        statm >> pages >> resident_pages;
+        return resident_pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    };
+    // A connection each: every request meets another of the workers.
+    httplib::Client client(base);
+    auto login = client.Post("/client/login", httplib::Params{{"login", "erin"}, {"pass", "pw"}});
+    ASSERT_TRUE(login && login->status == 200);
+    const std::string set_cookie = login->get_header_value("Set-Cookie");
+    const httplib::Headers cookie = {{"Cookie", set_cookie.substr(0, set_cookie.find(';'))}};
+    const std::string body = "pad=" + std::string(6u << 20, 'x');
+
+    const std::size_t before = resident();
+    for (int i = 0; i < 16; ++i) {
+        auto result = client.Post("/client/update", cookie, body, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(result) << httplib::to_string(result.error());
+        EXPECT_EQ(result->status, 200);
+    }
+    const std::size_t after = resident();
+    EXPECT_LT(after - std::min(after, before), 100u << 20) << "grew from " << (before >> 20) << " MB";
 }
 
 TEST(SandboxProgram, RefusesBadOptions) {
