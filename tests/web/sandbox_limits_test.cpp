@@ -114,19 +114,27 @@ TEST_F(SandboxLimits, LargeBodiesLeaveTheMemoryAsItWas) {
     httplib::Client client("127.0.0.1", sandbox->port());
     client.set_write_timeout(10);
     const std::size_t before = resident_bytes();
+    // Not signed in: above the size limit, and within it.
     for (int i = 0; i < 40; ++i) post(client, "/client/addnew", 30u << 20);
+    for (int i = 0; i < 20; ++i) {
+        auto result = post(client, "/client/update", 8u << 20);
+        ASSERT_TRUE(result) << httplib::to_string(result.error());
+        EXPECT_EQ(result->status, 401);
+    }
     const std::size_t after = resident_bytes();
     EXPECT_LT(after - std::min(after, before), 100u << 20) << "grew from " << (before >> 20) << " MB";
+    const auto refused = last_request();
     EXPECT_TRUE(ping());
 
-    // Signed in and within the size limit: read in full, logged in part.
+    // Refused, and signed in: logged in part.
     auto result = post(client, "/client/update", 6u << 20, {{"Cookie", session_cookie()}});
     ASSERT_TRUE(result) << httplib::to_string(result.error());
     EXPECT_EQ(result->status, 200);
-    const auto logged = last_request();
-    EXPECT_TRUE(logged.fields_cut);
-    ASSERT_EQ(logged.names(), std::vector<std::string>{"pad"});
-    EXPECT_EQ(logged.value("pad")->size(), (64u << 10) - 3);
+    for (const auto& logged : {refused, last_request()}) {
+        EXPECT_TRUE(logged.fields_cut);
+        ASSERT_EQ(logged.names(), std::vector<std::string>{"pad"});
+        EXPECT_EQ(logged.value("pad")->size(), (64u << 10) - 3);
+    }
 }
 
 TEST_F(SandboxLimits, UpdateDeletesAHundredThousandItemsInOneRequest) {
