@@ -126,7 +126,7 @@ TEST_F(SandboxLimits, LargeBodiesLeaveTheMemoryAsItWas) {
     const auto refused = last_request();
     EXPECT_TRUE(ping());
 
-    // Refused, and signed in: logged in part.
+    // Of a refused body and of a signed-in one the log keeps a prefix.
     auto result = post(client, "/client/update", 6u << 20, {{"Cookie", session_cookie()}});
     ASSERT_TRUE(result) << httplib::to_string(result.error());
     EXPECT_EQ(result->status, 200);
@@ -145,21 +145,23 @@ TEST_F(SandboxLimits, UpdateDeletesAHundredThousandItemsInOneRequest) {
     sandbox->track_items(USER, numbers);
     httplib::Client client("127.0.0.1", sandbox->port());
     // The client's 5 s read timeout is a generous bound: a search of all the
-    // fields for each name took minutes.
-    // The sandbox numbers its items from 1001 in the order they were tracked.
+    // fields for each name took minutes. The sandbox numbers its items from
+    // 1001 in the order they were tracked.
     auto result = client.Post("/client/update", {{"Cookie", cookie}}, delete_body(COUNT, 1001),
                               "application/x-www-form-urlencoded");
     ASSERT_TRUE(result) << httplib::to_string(result.error());
     EXPECT_EQ(result->status, 200);
-    EXPECT_TRUE(elements(result->body, "groups").size() == 1 && elements(result->body, "item").empty());
+    EXPECT_EQ(elements(result->body, "groups").size(), 1u);
+    EXPECT_TRUE(elements(result->body, "item").empty());
     EXPECT_EQ(sandbox->item_count(USER), 0u);
 
+    // The log keeps the seq values that fit into its 64 KiB.
     const auto logged = last_request();
     EXPECT_TRUE(logged.fields_cut);
     std::size_t bytes = 0;
     for (const auto& [name, value] : logged.fields) bytes += name.size() + value.size();
     EXPECT_LE(bytes, 64u << 10);
-    EXPECT_GT(bytes, 60u << 10);
+    EXPECT_GT(bytes, (64u << 10) - 4);
     ASSERT_FALSE(logged.fields.empty());
     EXPECT_EQ(logged.fields.front(), (std::pair<std::string, std::string>("seq", "1")));
 }
