@@ -86,6 +86,13 @@ TEST(SandboxProgram, ServesTheGivenAccountsUntilTerminated) {
 }
 
 TEST(SandboxProgram, LargeBodiesOnManyConnectionsLeaveItsMemoryAsItWas) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer holds freed memory back on purpose";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer holds freed memory back on purpose";
+#endif
+#endif
     Program program({"--port", "0", "--account", "erin:pw", "--quiet"});
     const std::string base = program.first_line();
     ASSERT_TRUE(base.starts_with("http://127.0.0.1:")) << base;
