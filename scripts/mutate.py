@@ -44,6 +44,7 @@ TARGETS = {"unit": "unit_tests", "gui": "gui_tests"}
 # What CTest gives the GUI tests (tests/CMakeLists.txt).
 GUI_ENV = {"GDK_BACKEND": "x11", "GTK_OVERLAY_SCROLLING": "0", "NO_AT_BRIDGE": "1"}
 XVFB_SCREEN = "-screen 0 1280x1024x24"
+SHOWN_FAILURES = 4  # failing tests named per caught mutation; the log has all
 
 FAILED_LINE = re.compile(r"^\[  FAILED  \] (\S+?\.\S+?)(?:,| \(|$)")
 RUN_LINE = re.compile(r"^\[ RUN      \] (\S+)")
@@ -96,6 +97,11 @@ def load_mutations(path: Path) -> list[Mutation]:
         for key in ("name", "file", "replace", "why"):
             if not isinstance(entry.get(key), str):
                 raise SetupError(f"{where}: '{key}' (text) is required")
+        for key in ("find", "regex", "suite", "tests", "survives"):
+            if key in entry and not isinstance(entry[key], str):
+                raise SetupError(f"{where}: '{key}' must be text")
+        if Path(entry["file"]).is_absolute() or ".." in Path(entry["file"]).parts:
+            raise SetupError(f"{where}: 'file' is a path inside the tree")
         if ("find" in entry) == ("regex" in entry):
             raise SetupError(f"{where}: give either 'find' or 'regex'")
         if "regex" in entry:
@@ -408,7 +414,7 @@ def main() -> int:
     parser.add_argument("--build-type", default="Release", help="CMAKE_BUILD_TYPE of the copy (default: %(default)s)")
     parser.add_argument("--quick", action="store_true",
                         help="run only each mutation's expected tests in unit_tests too, not the whole binary")
-    parser.add_argument("--timeout", type=int, default=1800, help="seconds a suite may run (default: %(default)s)")
+    parser.add_argument("--timeout", type=int, default=600, help="seconds a suite may run (default: %(default)s)")
     args = parser.parse_args()
 
     try:
@@ -558,8 +564,13 @@ def run_one(args, scratch: Scratch, m: Mutation, baseline: dict[str, set[str]]) 
         path.write_bytes(original)
     if not failed and not problems:
         return "SURVIVED", f"- {m.why}" + (f" (cannot be seen: {m.survives})" if m.survives else "")
-    caught = ", ".join(failed + problems)
-    if m.tests and failed and not any(gtest_filter_matches(t, m.tests) for t in failed):
+    # The expected tests first; a slip deep in the core fails half the suite.
+    expected = [t for t in failed if gtest_filter_matches(t, m.tests)]
+    named = expected + [t for t in failed if t not in expected]
+    caught = ", ".join(problems + named[:SHOWN_FAILURES])
+    if len(named) > SHOWN_FAILURES:
+        caught += f" and others (log: {log_path})"
+    if m.tests and failed and not expected:
         caught += f" (none of the expected {m.tests})"
     return "caught", f"by {caught}"
 

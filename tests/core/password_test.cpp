@@ -49,6 +49,14 @@ TEST_F(Passwords, RoundTripDeterministicAndNotTheClearText) {
     EXPECT_NE(mycrypt("secret1"), mycrypt("secret2"));
 }
 
+// A value stored by an earlier build must still open after an update: sealed
+// once under the fixture's key by OpenSSL alone (AES-256-SIV over the text
+// with the associated data, tag first, base64).
+TEST_F(Passwords, StoredFormIsStableAcrossBuilds) {
+    EXPECT_EQ(mydecrypt("v1:X5zdCj6ofZu4I4FFO3d7Q5vBRkCYhg=="), "s3cret");
+    EXPECT_EQ(mycrypt("s3cret"), "v1:X5zdCj6ofZu4I4FFO3d7Q5vBRkCYhg==");
+}
+
 TEST_F(Passwords, UndecryptableValuesGiveEmptyText) {
     const std::string sealed = mycrypt("s3cret");
     std::string tampered = sealed;
