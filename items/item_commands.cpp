@@ -67,8 +67,10 @@ bool guimain::click_addnew(const std::string& number, bool notify, bool quick, b
     // The group is kept for every refill below: reloading the groups list
     // drops its selection.
     const std::optional<std::string> group = getselectedgroup();
+    const int selection = list_box_1->GetSelection();
     const std::optional<std::string> group_name =
-        group ? std::optional<std::string>(to_utf8(list_box_1->GetStringSelection())) : std::nullopt;
+        selected_group_name(selection == wxNOT_FOUND ? std::nullopt : std::optional<int>(selection),
+                            to_utf8(list_box_1->GetStringSelection()), state.groups);
     status(tr("Adding/Updating the item..."));
     const std::string reply = window_send(*this, addnew_request(number, group_name, quick, cache));
 

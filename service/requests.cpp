@@ -36,6 +36,18 @@ std::optional<std::int64_t> whole_number(std::string_view s) {
     return value;
 }
 
+// The path of an address, without scheme, host, query or fragment.
+std::string page_of(std::string_view address) {
+    std::string_view rest = address;
+    if (const auto scheme = rest.find("://"); scheme != std::string_view::npos) {
+        rest.remove_prefix(scheme + 3);
+        const auto slash = rest.find('/');
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
+    }
+    if (const auto end = rest.find_first_of("?#"); end != std::string_view::npos) rest = rest.substr(0, end);
+    return rest.empty() ? std::string("/") : std::string(rest);
+}
+
 }  // namespace
 
 std::string send(webclient2::WebClient& wc, const ServiceRequest& request) {
@@ -53,7 +65,9 @@ ServiceRequest addnew_request(std::string_view newid, const std::optional<std::s
     return r;
 }
 
-std::optional<std::string> selected_group_name(std::string_view selected_text, const tenvik1::GroupTable& groups) {
+std::optional<std::string> selected_group_name(std::optional<int> selection, std::string_view selected_text,
+                                               const tenvik1::GroupTable& groups) {
+    if (!selection || *selection <= 0 || selected_text.empty()) return std::nullopt;
     for (const auto& g : groups)
         if (g && g->get(GroupField::groupname) == selected_text) return std::string(selected_text);
     return std::nullopt;
@@ -196,18 +210,23 @@ ServiceRequest logout_request() { return make("logout", "logout", Method::get, W
 
 ServiceRequest test_request() { return make("test", "test", Method::get, Way::direct, false); }
 
-std::optional<ServiceRequest> login_request(std::string_view username, std::string_view protected_password,
-                                            std::string_view email, std::string_view system,
-                                            std::string_view version) {
-    std::string password = tenvik1::mydecrypt(std::string(protected_password));
-    if (password.empty()) return std::nullopt;
+ServiceRequest sign_in_request(std::string_view username, std::string_view password, std::string_view email,
+                               std::string_view system, std::string_view version) {
     auto r = make("login", "login", Method::post, Way::direct);
     r.fields.set("login", text(username));
-    r.fields.set("pass", std::move(password));
+    r.fields.set("pass", text(password));
     r.fields.set("m", text("m"));
     r.fields.set("ref", "tenvik-client-" + text(system) + "-" + text(version));
     if (email.find('@') != std::string_view::npos) r.fields.set("email", text(email));
     return r;
+}
+
+std::optional<ServiceRequest> login_request(std::string_view username, std::string_view protected_password,
+                                            std::string_view email, std::string_view system,
+                                            std::string_view version) {
+    const std::string password = tenvik1::mydecrypt(std::string(protected_password));
+    if (password.empty()) return std::nullopt;
+    return sign_in_request(username, password, email, system, version);
 }
 
 ServiceRequest checkupdate_request() {
@@ -215,5 +234,12 @@ ServiceRequest checkupdate_request() {
 }
 
 ServiceRequest ping_request() { return make("ping", "ping", Method::get, Way::direct, false); }
+
+ServiceRequest urchin_request(std::string_view address, std::string_view utmcc) {
+    auto r = make("urchin", "urchin", Method::get, Way::direct);
+    r.fields.set("utmp", page_of(address));
+    r.fields.set("utmcc", text(utmcc));
+    return r;
+}
 
 }  // namespace pandrel

@@ -38,9 +38,10 @@ std::string send(webclient2::WebClient& wc, const ServiceRequest& request);
 // `group` is present only when a group (not the all-groups entry) is selected.
 ServiceRequest addnew_request(std::string_view newid, const std::optional<std::string>& group,
                               bool quick = false, bool cache = false);
-// The groups list's selected text when it is the name of a group; nothing for
-// the all-groups entry, an empty selection or a name no group has.
-std::optional<std::string> selected_group_name(std::string_view selected_text,
+// The `group` of an add: the groups list's selected text when it is the name
+// of a group. Nothing for no selection, the all-groups entry (position 0,
+// whatever its text), an empty text or a name no group has.
+std::optional<std::string> selected_group_name(std::optional<int> selection, std::string_view selected_text,
                                                const tenvik1::GroupTable& groups);
 
 ServiceRequest bidding_request();
@@ -100,11 +101,20 @@ ServiceRequest import_request(std::string_view group_text);
 ServiceRequest profile_request(std::string_view email, std::string_view grouptowin);
 ServiceRequest logout_request();
 ServiceRequest test_request();
-// Nothing when the restored password is empty: no sign-in is sent then.
+// The sign-in with the password in the clear, as the main window's sign-in
+// holds it; `email` goes only when it contains "@".
+ServiceRequest sign_in_request(std::string_view username, std::string_view password, std::string_view email,
+                               std::string_view system, std::string_view version);
+// The same from the stored (protected) password; nothing when it restores to
+// empty: no sign-in is sent then.
 std::optional<ServiceRequest> login_request(std::string_view username, std::string_view protected_password,
                                             std::string_view email, std::string_view system,
                                             std::string_view version);
 ServiceRequest checkupdate_request();
 ServiceRequest ping_request();
+
+// The analytics hit for the page at `address`: its path only (never its host,
+// query or fragment, which may hold names or secrets) and the `utmcc` cookie.
+ServiceRequest urchin_request(std::string_view address, std::string_view utmcc);
 
 }  // namespace pandrel

@@ -21,9 +21,9 @@
 
 #include "guimain_base.h"
 #include "program_icon.h"
-#include "service/core/links.h"
 #include "service/core/settings_store.h"
 #include "service/core/translate.h"
+#include "service/requests.h"
 #include "wx_strings.h"
 
 namespace tenvik1 {
@@ -160,18 +160,6 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
-// The path of an address, without scheme, host, query or fragment.
-std::string page_of(const std::string& address) {
-    std::string_view rest = address;
-    if (const auto scheme = rest.find("://"); scheme != std::string_view::npos) {
-        rest.remove_prefix(scheme + 3);
-        const auto slash = rest.find('/');
-        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
-    }
-    if (const auto end = rest.find_first_of("?#"); end != std::string_view::npos) rest = rest.substr(0, end);
-    return rest.empty() ? std::string("/") : std::string(rest);
-}
-
 }  // namespace
 
 void set_web_opener(WebOpener opener) { web_opener() = std::move(opener); }
@@ -295,13 +283,11 @@ void generic::openweb(const std::string& address) {
 }
 
 void generic::urchin(const std::string& address) {
-    const std::string target = links("urchin");
-    if (!wc || target.empty()) return;
-    RequestFields fields = linksdata("urchin");
-    fields.set("utmp", page_of(address));
-    fields.set("utmcc", config ? config->get("utmcc") : std::string());
+    const pandrel::ServiceRequest hit = pandrel::urchin_request(address, config ? config->get("utmcc") : std::string());
+    if (!wc || hit.address.empty()) return;
     // A lost hit is not worth a word.
-    wait_for_reply([&](webclient2::WebClient& client) { return client.getpage(target, fields, URCHIN_TIMEOUT); });
+    wait_for_reply(
+        [&](webclient2::WebClient& client) { return client.getpage(hit.address, hit.fields, URCHIN_TIMEOUT); });
 }
 
 void generic::makeicon() {

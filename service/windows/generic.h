@@ -77,10 +77,9 @@ public:
     // The window's status bar, or the main window's when it has none.
     void status(const std::string& text);
     void openweb(const std::string& address);
-    // Analytics hit for a page: a GET of links("urchin") carrying the
-    // `utmcc` setting and the address's path (never its host or query), in
-    // the same wait as a window request but given up after URCHIN_TIMEOUT.
-    // Its failure is ignored.
+    // Analytics hit for a page (the catalogue's urchin_request with the
+    // `utmcc` setting), in the same wait as a window request but given up
+    // after URCHIN_TIMEOUT. Its failure is ignored.
     void urchin(const std::string& address);
     // Sets `icon` and the window's icons to the program icon.
     void makeicon();

@@ -11,6 +11,7 @@
 #include "service/core/platform.h"
 #include "service/core/text_format.h"
 #include "service/core/translate.h"
+#include "service/requests.h"
 #include "sign_in_dialog.h"
 #include "wx_strings.h"
 
@@ -151,17 +152,13 @@ bool guimain::sign_in(const std::string& user, const std::string& plain_password
         sign_in_failed(tr("no connection to the service is set up"), verbose);
         return false;
     }
-    RequestFields fields = linksdata("login");
-    fields.set("login", user);
-    fields.set("pass", plain_password);
-    fields.set("m", std::string("m"));
-    fields.set("ref", "tenvik-client-" + identity().system + "-" + identity().version);
-    const std::string& email = config->get("email");
-    if (email.find('@') != std::string::npos) fields.set("email", email);
+    const pandrel::ServiceRequest request = pandrel::sign_in_request(
+        user, plain_password, config->get("email"), identity().system, identity().version);
 
     status(tr("Signing in..."));
     const double sent = wall_clock_seconds();
-    const std::string reply = quiet_request(links("login"), &fields, true);
+    const std::string reply =
+        quiet_request(request.address, &request.fields, request.method == pandrel::Method::post);
     const double received = wall_clock_seconds();
     if (reply.empty()) {
         sign_in_failed(sign_in_failure_reason(wc->err()), verbose);

@@ -151,12 +151,17 @@ std::vector<Case> cases() {
          "POST", "/client/login", Way::direct,
          {{"login", USER}, {"pass", PASSWORD}, {"m", "m"}, {"ref", "tenvik-client-Windows-1.2.2"},
           {"email", "a@example.org"}}},
-        {"login_email_without_at_left_out",
-         [] { return pandrel::login_request(USER, tenvik1::mycrypt(PASSWORD), "example.org", "Linux", "1.2.2"); },
+        {"sign_in_email_without_at_left_out",
+         [] { return pandrel::sign_in_request(USER, PASSWORD, "example.org", "Linux", "1.2.2"); },
          "POST", "/client/login", Way::direct,
          {{"login", USER}, {"pass", PASSWORD}, {"m", "m"}, {"ref", "tenvik-client-Linux-1.2.2"}}},
         {"checkupdate", [] { return pandrel::checkupdate_request(); }, "GET", "/client/checkupdate", Way::direct, {}},
         {"ping", [] { return pandrel::ping_request(); }, "GET", "/client/ping", Way::direct, {}},
+        {"urchin_path_only",
+         [] { return pandrel::urchin_request("https://example.org/client/logout?pass=x#top", "utma=1.2"); }, "GET",
+         "/client/urchin", Way::direct, {{"utmp", "/client/logout"}, {"utmcc", "utma=1.2"}}},
+        {"urchin_bare_host", [] { return pandrel::urchin_request("https://example.org", ""); }, "GET",
+         "/client/urchin", Way::direct, {{"utmp", "/"}, {"utmcc", ""}}},
         {"logout", [] { return pandrel::logout_request(); }, "GET", "/client/logout", Way::direct, {}},
     };
 }
@@ -192,13 +197,35 @@ TEST_F(CatalogueRules, SecondAddWithAllGroupsSelectedCarriesNoGroup) {
     ASSERT_FALSE(sign_in().empty()) << wc->err();
     auto groups = sample_groups();
     sandbox->clear_requests();
-    pandrel::send(*wc, pandrel::addnew_request("110012345678", pandrel::selected_group_name("Kameras & Objektive", groups)));
-    pandrel::send(*wc, pandrel::addnew_request("110012345679", pandrel::selected_group_name(" All groups ", groups)));
+    pandrel::send(*wc, pandrel::addnew_request("110012345678",
+                                               pandrel::selected_group_name(1, "Kameras & Objektive", groups)));
+    pandrel::send(*wc, pandrel::addnew_request("110012345679", pandrel::selected_group_name(0, " All groups ", groups)));
     auto log = sandbox->requests();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].value("group"), "Kameras & Objektive");
     EXPECT_EQ(log[1].names(), std::vector<std::string>{"newid"});
-    EXPECT_EQ(pandrel::selected_group_name("", groups), std::nullopt);
+}
+
+TEST(CatalogueGroupOfAnAdd, OnlyAGroupEntrySendsItsName) {
+    auto groups = sample_groups();
+    // A group may bear the all-groups entry's text (a user's own group
+    // "Alle Gruppen" beside the German entry): the entry still sends none.
+    auto same_as_entry = std::make_shared<tenvik1::GroupRecord>();
+    same_as_entry->set(GroupField::groupid, "12");
+    same_as_entry->set(GroupField::groupname, " All groups ");
+    groups.push_back(same_as_entry);
+    struct Case {
+        std::optional<int> selection;
+        const char* text;
+        std::optional<std::string> group;
+    };
+    for (const Case& c : {Case{2, "\xE6\x99\x82\xE8\xA8\x88", "\xE6\x99\x82\xE8\xA8\x88"},
+                          Case{3, " All groups ", " All groups "}, Case{0, " All groups ", std::nullopt},
+                          Case{std::nullopt, "Kameras & Objektive", std::nullopt}, Case{1, "", std::nullopt},
+                          Case{1, "Kameras", std::nullopt}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(pandrel::selected_group_name(c.selection, c.text, groups), c.group);
+    }
 }
 
 TEST_F(CatalogueRules, EmptyStoredPasswordSendsNoSignIn) {
