@@ -409,7 +409,7 @@ def main() -> int:
                         help="gui_tests shards, each on its own Xvfb display (default: %(default)s)")
     parser.add_argument("--scratch", help="scratch directory to use and keep; an earlier one is reused and "
                                           "only its changed files are copied again (default: a new temporary one)")
-    parser.add_argument("--keep", action="store_true", help="keep the temporary scratch directory")
+    parser.add_argument("--keep", action="store_true", help="keep the temporary scratch directory and its logs")
     parser.add_argument("--commit", help="copy this commit instead of the work tree with its changes")
     parser.add_argument("--build-type", default="Release", help="CMAKE_BUILD_TYPE of the copy (default: %(default)s)")
     parser.add_argument("--quick", action="store_true",
@@ -567,12 +567,14 @@ def run_one(args, scratch: Scratch, m: Mutation, baseline: dict[str, set[str]]) 
     # The expected tests first; a slip deep in the core fails half the suite.
     expected = [t for t in failed if gtest_filter_matches(t, m.tests)]
     named = expected + [t for t in failed if t not in expected]
-    caught = ", ".join(problems + named[:SHOWN_FAILURES])
-    if len(named) > SHOWN_FAILURES:
-        caught += f" and others (log: {log_path})"
-    if m.tests and failed and not expected:
-        caught += f" (none of the expected {m.tests})"
-    return "caught", f"by {caught}"
+    parts = []
+    if named:
+        parts.append("by " + ", ".join(named[:SHOWN_FAILURES]))
+        if len(named) > SHOWN_FAILURES:
+            parts[-1] += f" and others (log: {log_path})"
+        if m.tests and not expected:
+            parts[-1] += f" (none of the expected {m.tests})"
+    return "caught", "; ".join(parts + problems)
 
 
 if __name__ == "__main__":
