@@ -7,44 +7,43 @@
 #include <wx/textctrl.h>
 
 #include "service/core/text_format.h"
-#include "service/core/translate.h"
+#include "service/forms/dialog_layout.h"
 #include "wx_strings.h"
 
 namespace tenvik1 {
 
+namespace {
+
+constexpr int ENTRY_WIDTH = 120;  // dialog units
+
+}  // namespace
+
 SignInDialog::SignInDialog(wxWindow* parent, const std::string& initial_user,
                            const std::string& initial_password, bool remember)
-    : wxDialog(parent, wxID_ANY, to_wx(tr("Sign in"))) {
-    const int gap = FromDIP(8);
-    auto* fields = new wxFlexGridSizer(2, gap, gap);
-    fields->AddGrowableCol(1, 1);
+    : wxDialog(parent, wxID_ANY, tr_wx("Sign in")) {
+    const tenvik2::DialogLayout layout(this);
+    text_username = new wxTextCtrl(this, wxID_ANY, to_wx(initial_user), wxDefaultPosition,
+                                   layout.entry_size(ENTRY_WIDTH));
+    text_password = new wxTextCtrl(this, wxID_ANY, to_wx(initial_password), wxDefaultPosition,
+                                   layout.entry_size(ENTRY_WIDTH), wxTE_PASSWORD);
+    auto* fields = layout.fields();
+    layout.add_row(fields, tr_wx("User name:"), text_username);
+    layout.add_row(fields, tr_wx("Password:"), text_password);
 
-    const wxSize entry_size(ConvertDialogToPixels(wxSize(120, -1)).x, -1);
-    text_username = new wxTextCtrl(this, wxID_ANY, to_wx(initial_user), wxDefaultPosition, entry_size);
-    text_password = new wxTextCtrl(this, wxID_ANY, to_wx(initial_password), wxDefaultPosition, entry_size,
-                                   wxTE_PASSWORD);
-    fields->Add(new wxStaticText(this, wxID_ANY, to_wx(tr("User name:"))), 0, wxALIGN_CENTER_VERTICAL);
-    fields->Add(text_username, 1, wxEXPAND);
-    fields->Add(new wxStaticText(this, wxID_ANY, to_wx(tr("Password:"))), 0, wxALIGN_CENTER_VERTICAL);
-    fields->Add(text_password, 1, wxEXPAND);
-
-    check_remember = new wxCheckBox(this, wxID_ANY, to_wx(tr("Remember password")));
+    check_remember = new wxCheckBox(this, wxID_ANY, tr_wx("Remember password"));
     check_remember->SetValue(remember);
 
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY, to_wx(tr("Sign in to your account of the service."))), 0,
-             wxALL, gap * 2);
-    top->Add(fields, 0, wxEXPAND | wxLEFT | wxRIGHT, gap * 2);
-    top->Add(check_remember, 0, wxALL, gap * 2);
-    top->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, gap);
-    SetSizerAndFit(top);
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    content->Add(new wxStaticText(this, wxID_ANY, tr_wx("Sign in to your account of the service.")),
+                 wxSizerFlags().Border(wxBOTTOM, layout.section_gap()));
+    content->Add(fields, wxSizerFlags().Expand());
+    content->Add(check_remember, wxSizerFlags().Border(wxTOP, layout.section_gap()));
+    wxStdDialogButtonSizer* buttons = layout.buttons(wxOK | wxCANCEL);
+    layout.finish(content, buttons);
 
-    if (wxWindow* ok = FindWindow(wxID_OK)) {
-        ok->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-            event.Enable(!user_name().empty() && !password().empty());
-        });
-    }
-    SetDefaultItem(FindWindow(wxID_OK));
+    buttons->GetAffirmativeButton()->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        event.Enable(!user_name().empty() && !password().empty());
+    });
     (initial_user.empty() ? text_username : text_password)->SetFocus();
     CentreOnParent();
 }

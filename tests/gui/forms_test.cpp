@@ -1,6 +1,7 @@
 // The window forms under a real display: every named widget, every event
 // route, and the layout at the sizes and fonts users run them with.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/dcmemory.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
@@ -29,6 +31,7 @@
 #include <wx/uiaction.h>
 
 #include "service/forms/details_form.h"
+#include "service/forms/dialog_layout.h"
 #include "service/forms/fitting_widgets.h"
 #include "service/forms/main_frame.h"
 #include "tests/support/gui_test_support.h"
@@ -53,6 +56,75 @@ bool save_picture(wxTopLevelWindow* window, const std::string& name) {
 using pandrel::test::describe;
 using pandrel::test::expect_nothing_clipped;
 using pandrel::test::ScopedDesktopFont;
+
+// ------------------------------------------------------------- dialog layout
+
+// A dialog as the settings and group editor dialogs will be built: captions
+// and entries, a check box and the full button row.
+std::unique_ptr<wxDialog> laid_out_dialog() {
+    auto dialog = std::make_unique<wxDialog>(nullptr, wxID_ANY, "Layout");
+    const tenvik2::DialogLayout layout(dialog.get());
+    auto* fields = layout.fields();
+    for (const char* caption : {"Benutzername:", "Kennwort:"}) {
+        layout.add_row(fields, caption, new wxTextCtrl(dialog.get(), wxID_ANY, "", wxDefaultPosition,
+                                                        layout.entry_size(120)));
+    }
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    content->Add(fields, wxSizerFlags().Expand());
+    content->Add(new wxCheckBox(dialog.get(), wxID_ANY, "Kennwort speichern"),
+                 wxSizerFlags().Border(wxTOP, layout.section_gap()));
+    layout.finish(content, layout.buttons(wxOK | wxAPPLY | wxCANCEL));
+    return dialog;
+}
+
+TEST(FormsDialogLayout, ButtonRowInThePlatformsOrderAndSizesThatFollowTheFont) {
+    int width_at_default = 0;
+    for (double scale : {1.0, 1.6}) {
+        SCOPED_TRACE(testing::Message() << "font x" << scale);
+        std::unique_ptr<ScopedDesktopFont> font;
+        if (scale != 1.0) {
+            font = std::make_unique<ScopedDesktopFont>(scale);
+            ASSERT_TRUE(font->active()) << "cannot change the desktop font";
+        }
+        const auto dialog = laid_out_dialog();
+        dialog->Show();
+        ASSERT_TRUE(pump_until([&] { return dialog->IsShownOnScreen(); }));
+        pump_for(30ms);
+
+        auto* ok = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK));
+        auto* apply = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_APPLY));
+        auto* cancel = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
+        ASSERT_TRUE(ok && apply && cancel);
+        EXPECT_EQ(dialog->GetDefaultItem(), ok);
+        // GNOME's order: the affirmative button last, at the right.
+        EXPECT_LT(apply->GetPosition().x, cancel->GetPosition().x);
+        EXPECT_LT(cancel->GetPosition().x, ok->GetPosition().x);
+
+        expect_nothing_clipped(dialog.get());
+        // Fitted: no room to spare, and no smaller than its content.
+        EXPECT_EQ(dialog->GetClientSize(), dialog->GetSizer()->ComputeFittingClientSize(dialog.get()));
+        EXPECT_EQ(dialog->GetMinSize(), dialog->GetSize());
+
+        // 120 dialog units are 30 average letters of the font in use, also
+        // after the desktop's font changed during the run.
+        const wxWindowList& children = dialog->GetChildren();
+        const auto entry = std::find_if(children.begin(), children.end(),
+                                        [](wxWindow* w) { return dynamic_cast<wxTextCtrl*>(w) != nullptr; });
+        ASSERT_NE(entry, children.end());
+        const double letter = dialog->GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").x / 52.0;
+        EXPECT_NEAR((*entry)->GetSize().x, 30 * letter, 16) << "letter width " << letter;
+        // The margin around the content: the leftmost control stands 12 DIP in.
+        int left = dialog->GetClientSize().x;
+        for (wxWindow* child : children) left = std::min(left, child->GetPosition().x);
+        EXPECT_EQ(left, dialog->FromDIP(12));
+
+        if (scale == 1.0) {
+            width_at_default = dialog->GetSize().x;
+        } else {
+            EXPECT_GT(dialog->GetSize().x, width_at_default * 1.3);
+        }
+    }
+}
 
 // ---------------------------------------------------------------- main frame
 

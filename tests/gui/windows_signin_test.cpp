@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "service/windows/sign_in_dialog.h"
 #include "tests/gui/windows_test_frame.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/window_checks.h"
 
 using namespace std::chrono_literals;
 using pandrel::sandbox::SandboxService;
@@ -290,5 +292,39 @@ TEST_F(SignInTest, AbsurdServiceTimeLeavesTheClockAlone) {
         ASSERT_TRUE(main->go_online2(main->settings.get("password"), false));
         EXPECT_EQ(main->timediff, 0);
         EXPECT_EQ(main->status_text(), "Signed in");
+    }
+}
+
+// The dialog as a user with a large desktop font sees it: every text whole,
+// the entries tall enough for their text, OK the default and only usable
+// once both fields are filled.
+TEST(SignInDialogLayout, FitsAtTheDefaultAndALargeFont) {
+    for (double scale : {1.0, 1.6}) {
+        SCOPED_TRACE(testing::Message() << "font x" << scale);
+        std::unique_ptr<pandrel::test::ScopedDesktopFont> font;
+        if (scale != 1.0) {
+            font = std::make_unique<pandrel::test::ScopedDesktopFont>(scale);
+            ASSERT_TRUE(font->active()) << "cannot change the desktop font";
+        }
+        auto dialog = std::make_unique<tenvik1::SignInDialog>(nullptr, USER, "", false);
+        dialog->Show();
+        ASSERT_TRUE(pandrel::test::PumpUntil([&] { return dialog->IsShownOnScreen(); }, 2s));
+        pandrel::test::pump_for(30ms);
+
+        pandrel::test::expect_nothing_clipped(dialog.get());
+        wxWindow* ok = dialog->FindWindow(wxID_OK);
+        ASSERT_NE(ok, nullptr);
+        ASSERT_NE(dialog->FindWindow(wxID_CANCEL), nullptr);
+        EXPECT_EQ(dialog->GetDefaultItem(), ok);
+        EXPECT_EQ(dialog->FindFocus(), dialog->text_password) << "the known user name is offered";
+
+        dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_FALSE(ok->IsEnabled());
+        dialog->text_password->SetValue("x");
+        dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_TRUE(ok->IsEnabled());
+        dialog->text_username->SetValue("  ");
+        dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_FALSE(ok->IsEnabled()) << "a user name of blanks is none";
     }
 }
