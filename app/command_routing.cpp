@@ -15,7 +15,6 @@
 #include "app/guimain.h"
 #include "app/routing_rules.h"
 #include "items/columns.h"
-#include "service/core/translate.h"
 #include "service/windows/wx_strings.h"
 
 namespace pandrel {
@@ -47,7 +46,7 @@ std::unique_ptr<wxMenu> make_popup(std::initializer_list<PopupEntry> entries) {
         if (entry.id == 0) {
             menu->AppendSeparator();
         } else {
-            menu->Append(entry.id, to_wx(tenvik1::tr(entry.label)));
+            menu->Append(entry.id, tr_wx(entry.label));
         }
     }
     return menu;

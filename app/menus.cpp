@@ -7,14 +7,11 @@
 #include "app/routing_rules.h"
 #include "app/tables.h"
 #include "items/column_layout.h"
-#include "service/core/translate.h"
 #include "service/windows/wx_strings.h"
 
 namespace pandrel {
 
 namespace {
-
-wxString tr_wx(const char* source) { return to_wx(tenvik1::tr(source)); }
 
 // The accelerator follows the translated label, so that catalogues cannot
 // change or drop it.

@@ -7,7 +7,6 @@
 
 #include "app/guimain.h"
 #include "icons/icon_bitmaps.h"
-#include "service/core/translate.h"
 #include "service/windows/wx_strings.h"
 
 namespace pandrel {
@@ -53,8 +52,8 @@ void guimain::_maketoolbar() {
             frame_1_toolbar->AddSeparator();
             continue;
         }
-        frame_1_toolbar->AddTool(tool.id, to_wx(tenvik1::tr(tool.label)), getBitmapBundle(tool.icon),
-                                 to_wx(tenvik1::tr(tool.tooltip)));
+        frame_1_toolbar->AddTool(tool.id, tr_wx(tool.label), getBitmapBundle(tool.icon),
+                                 tr_wx(tool.tooltip));
     }
     frame_1_toolbar->Realize();
     // The tools' events are the menu events of their ids (bound by makemenu).

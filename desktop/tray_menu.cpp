@@ -6,7 +6,6 @@
 #include <wx/translation.h>
 
 #include "app/guimain.h"
-#include "service/core/translate.h"
 #include "service/windows/wx_strings.h"
 
 namespace pandrel {
@@ -15,7 +14,7 @@ std::unique_ptr<wxMenu> guimain::make_tray_menu() {
     auto menu = std::make_unique<wxMenu>();
     // Labels are marked for the catalogue and translated here.
     auto add = [this, &menu](const char* label, std::function<void()> action) {
-        wxMenuItem* entry = menu->Append(wxID_ANY, to_wx(tenvik1::tr(label)));
+        wxMenuItem* entry = menu->Append(wxID_ANY, tr_wx(label));
         // After the menu has closed: an entry may ask a question or end the program.
         menu->Bind(wxEVT_MENU, [this, action](wxCommandEvent&) { CallAfter(action); }, entry->GetId());
     };

@@ -86,13 +86,13 @@ void details::getconfig() {
 }
 
 void details::_wxfixes() {
-    button_ok->SetLabel(to_wx(tr("OK")));
-    button_apply->SetLabel(to_wx(tr("Apply")));
-    button_cancel->SetLabel(to_wx(tr("Cancel")));
+    button_ok->SetLabel(tr_wx("OK"));
+    button_apply->SetLabel(tr_wx("Apply"));
+    button_cancel->SetLabel(tr_wx("Cancel"));
     // The form gives the links and the bold captions their looks, so that
     // its layout is measured with them; the behaviour is the window's.
-    label_itemnumber->SetToolTip(to_wx(tr("Click to open in Browser")));
-    label_buyitnow->SetToolTip(to_wx(tr("Click to Buy It Now")));
+    label_itemnumber->SetToolTip(tr_wx("Click to open in Browser"));
+    label_buyitnow->SetToolTip(tr_wx("Click to Buy It Now"));
     for (wxStaticText* link : {label_itemnumber, label_buyitnow}) link->Bind(wxEVT_LEFT_UP, &details::on_link, this);
     label_enablesnipe->Bind(wxEVT_LEFT_DOWN, &details::toggle_sched, this);
     label_enablesnipe->Bind(wxEVT_LEFT_DCLICK, &details::toggle_sched, this);
@@ -154,10 +154,10 @@ void details::reloaddata() {
     const std::string& ship1 = item.get(ItemField::ship1);
     label_shipping->SetLabelText(ship1.empty() ? wxString() : shown(item.get(ItemField::currencyship) + " " + ship1));
 
-    label_enablesnipe->SetLabelText(to_wx(tr("Your snipe is NOT active")));
+    label_enablesnipe->SetLabelText(tr_wx("Your snipe is NOT active"));
     if (item.get(ItemField::schedule) == "1") {
         sched_switch(true);
-        label_enablesnipe->SetLabelText(to_wx(tr("Your snipe is ACTIVE")));
+        label_enablesnipe->SetLabelText(tr_wx("Your snipe is ACTIVE"));
     }
 
     notes0 = item.get(ItemField::notes);
@@ -232,11 +232,11 @@ bool details::apply() {
 
     std::string reply;
     {
-        wxProgressDialog progress(to_wx(tr("Update progress")), to_wx(tr("Updating...") + std::string(11, ' ')),
+        wxProgressDialog progress(tr_wx("Update progress"), tr_wx("Updating...") + wxString(' ', 11),
                                   PROGRESS_STEPS, this, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
-        progress.Update(1, to_wx(tr("Updating...")));
+        progress.Update(1, tr_wx("Updating..."));
         reply = postpage(request.address, request.fields);
-        progress.Update(PROGRESS_STEPS, to_wx(tr("Done")));
+        progress.Update(PROGRESS_STEPS, tr_wx("Done"));
     }
     if (!reply.empty()) after_reply(reply, values);
 

@@ -7,7 +7,6 @@
 
 #include "app/guimain.h"
 #include "service/core/text_format.h"
-#include "service/core/translate.h"
 #include "service/windows/wx_strings.h"
 
 namespace pandrel {
@@ -35,7 +34,7 @@ void guimain::populatedata_groups(const std::string& groupname) {
 
     wxArrayString entries;
     entries.reserve(groups.size() + 1);
-    entries.push_back(to_wx(tenvik1::tr(" All groups ")));
+    entries.push_back(tr_wx(" All groups "));
     for (const auto& group : groups) entries.push_back(to_wx(group->get(GroupField::groupname)));
     list_box_1->Set(entries);
 

@@ -2,7 +2,6 @@
 
 #include <wx/progdlg.h>
 
-#include "service/core/translate.h"
 #include "service/windows/wx_strings.h"
 
 namespace pandrel {
@@ -15,7 +14,7 @@ constexpr std::size_t MESSAGE_PADDING = 29;
 CommandProgress::CommandProgress(wxWindow* parent, const std::string& title, int range)
     : dialog_(std::make_unique<wxProgressDialog>(
           to_wx(title),
-          to_wx(tenvik1::tr("Please wait...") + std::string(MESSAGE_PADDING, ' ')), range, parent,
+          tr_wx("Please wait...") + wxString(' ', MESSAGE_PADDING), range, parent,
           wxPD_AUTO_HIDE | wxPD_CAN_ABORT)) {}
 
 CommandProgress::~CommandProgress() = default;

@@ -196,7 +196,7 @@ void guimain::item_movegroup(const ItemSelection& selection) {
     const std::vector<std::string> choices = move_group_choices(process().groups);
     wxArrayString entries;
     for (const std::string& choice : choices) entries.push_back(to_wx(choice));
-    wxSingleChoiceDialog dialog(this, to_wx(tr("Choose a Group")), to_wx(tr("Group choice")), entries);
+    wxSingleChoiceDialog dialog(this, tr_wx("Choose a Group"), tr_wx("Group choice"), entries);
     if (tenvik1::show_modal(dialog) != wxID_OK) return;
     const int chosen = dialog.GetSelection();
     if (chosen < 0 || static_cast<std::size_t>(chosen) >= choices.size()) return;

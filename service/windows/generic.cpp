@@ -236,17 +236,17 @@ void generic::info_msg(const std::string& text, bool force) {
         status(text);
         return;
     }
-    wxMessageDialog dialog(dialog_parent(), to_wx(text), to_wx(tr("Information")), wxOK | wxICON_INFORMATION);
+    wxMessageDialog dialog(dialog_parent(), to_wx(text), tr_wx("Information"), wxOK | wxICON_INFORMATION);
     show_modal(dialog);
 }
 
 void generic::error_msg(const std::string& text) {
-    wxMessageDialog dialog(dialog_parent(), to_wx(text), to_wx(tr("Error")), wxOK | wxICON_ERROR);
+    wxMessageDialog dialog(dialog_parent(), to_wx(text), tr_wx("Error"), wxOK | wxICON_ERROR);
     show_modal(dialog);
 }
 
 int generic::ask_msg(const std::string& text) {
-    wxMessageDialog dialog(dialog_parent(), to_wx(text), to_wx(tr("Question")),
+    wxMessageDialog dialog(dialog_parent(), to_wx(text), tr_wx("Question"),
                            wxOK | wxCANCEL | wxICON_QUESTION);
     return show_modal(dialog) == wxID_OK ? wxID_OK : wxID_CANCEL;
 }
