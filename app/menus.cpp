@@ -67,8 +67,8 @@ void guimain::makemenu() {
     frame_1_menubar->Append(help, tr_wx("&Help"));
 
     SetMenuBar(frame_1_menubar);
-    frame_1_menubar->Check(ID_VIEWTOOLBAR, config->get("toolbar") == "1");
-    frame_1_menubar->Check(ID_VIEWGROUPS, config->get("viewgroups") == "1");
+    frame_1_menubar->Check(ID_VIEWTOOLBAR, config->flag("toolbar"));
+    frame_1_menubar->Check(ID_VIEWGROUPS, config->flag("viewgroups"));
 
     // Menu entries and tools share their ids, so one binding serves both.
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { go_online(&event); }, ID_ONLINE);
@@ -112,7 +112,7 @@ void guimain::go_switchgroups() {
     }
 }
 
-void guimain::makegroups() { show_groups_list(config->get("viewgroups") == "1"); }
+void guimain::makegroups() { show_groups_list(config->flag("viewgroups")); }
 
 wxMenu* guimain::make_langmenu() {
     auto* menu = new wxMenu;

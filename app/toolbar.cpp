@@ -62,7 +62,7 @@ void guimain::_maketoolbar() {
 
 void guimain::maketoolbar() {
     if (!frame_1_toolbar) _maketoolbar();
-    const bool show = config && config->get("toolbar") == "1";
+    const bool show = config && config->flag("toolbar");
     frame_1_toolbar->Show(show);
     if (show) {
         frame_1_toolbar->EnableTool(ID_ONLINE, !Online);

@@ -1,8 +1,6 @@
 // The main window's one-second tick: the countdown, and once a day the
 // update check or the keep-alive request.
 
-#include <string_view>
-
 #include "app/guimain.h"
 #include "desktop/update_check.h"
 #include "service/core/links.h"
@@ -11,18 +9,9 @@
 
 namespace pandrel {
 
-namespace {
-
-// Flags such as `autotime` count as on when greater than "0" as text.
-bool flag_on(const tenvik1::SettingsTable* config, const char* key) {
-    return config && std::string_view(config->get(key)) > std::string_view("0");
-}
-
-}  // namespace
-
 void guimain::timeupdate() {
     const TickRule::Actions actions =
-        checkupdate.tick(flag_on(config, "autoupdate"), showmsg, flag_on(config, "autotime"), IsShown());
+        checkupdate.tick(config && config->flag("autoupdate"), showmsg, config && config->flag("autotime"), IsShown());
     if (actions.contact == TickRule::Contact::update_check) timecheckupdate();
     if (actions.contact == TickRule::Contact::ping) ping();
     if (actions.countdown) _updatetime();

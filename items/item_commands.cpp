@@ -133,11 +133,11 @@ bool guimain::click_addnew(const std::string& number, bool notify, bool quick, b
                 keep_text = true;
                 break;
             case AddReport::added: {
-                const bool asksnipe = config->get("asksnipe") == "1";
+                const bool asksnipe = config->flag("asksnipe");
                 if (asksnipe && row) selectRow(*row);
                 const std::string message = translated_with("Item #%s has been added", ebayid);
                 if (systray) _balloon(message);
-                else if (config->get("asksnipe") == "0") info_msg(message);
+                else if (!asksnipe) info_msg(message);
                 break;
             }
         }
@@ -170,7 +170,7 @@ void guimain::item_refresh(const ItemSelection& selection) {
         return;
     }
 
-    if (config->get("askok") != "1" && ask_msg(refresh_question(selection.rows.size())) != wxID_OK) return;
+    if (!config->flag("askok") && ask_msg(refresh_question(selection.rows.size())) != wxID_OK) return;
     std::size_t updated = 0;
     {
         const std::vector<std::string>& numbers = selection.ebayids;

@@ -105,7 +105,7 @@ bool press_becomes_drag(wxWindow& window) {
 }  // namespace
 
 void guimain::_dosort(std::string_view key, bool ascending) {
-    ::pandrel::_dosort(process().items, key, ascending, config && config->get("sortendingsoonest") == "1");
+    ::pandrel::_dosort(process().items, key, ascending, config && config->flag("sortendingsoonest"));
 }
 
 void guimain::_gridsort(std::optional<std::string_view> column_key) {

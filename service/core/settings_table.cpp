@@ -20,7 +20,62 @@ void SettingsTable::set(std::string_view key, std::string value) {
 
 bool SettingsTable::contains(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-bool SettingsTable::flag(std::string_view key) const { return get(key) > "0"; }
+namespace {
+
+struct Default {
+    std::string_view key;
+    std::string_view value;
+};
+
+// Every key and its default, in the order the settings file lists them;
+// `utmcc` is drawn fresh at every start.
+constexpr Default DEFAULTS[] = {
+    {"username", ""},
+    {"password", ""},
+    {"passwordf", ""},
+    {"autologin", "1"},
+    {"proxy", "0"},
+    {"proxy_host", ""},
+    {"proxy_port", ""},
+    {"proxy_auth", ""},
+    {"proxy_user", ""},
+    {"proxy_pass", ""},
+    {"email", ""},
+    {"autotime", "1"},
+    {"autoupdate", "1"},
+    {"systray", "1"},
+    {"toolbar", "1"},
+    {"keepalive", "1"},
+    {"viewgroups", "1"},
+    {"minimized", "0"},
+    {"gridfields", GRIDFIELDS_DEFAULT},
+    {"sortendingsoonest", "0"},
+    {"snipetime", "5"},
+    {"country", ""},
+    {"lang", "English"},
+    {"grouptowin", "0"},
+    {"utmcc", ""},
+    {"asksnipe", "0"},
+    {"maximized", "0"},
+    {"windowsize_x", "1000"},
+    {"windowsize_y", "550"},
+    {"askok", "0"},
+    {"gridsizes", GRIDSIZES_DEFAULT},
+    {"autoresize", "1"},
+    {"cert", "1"},
+};
+
+}  // namespace
+
+bool SettingsTable::flag(std::string_view key) const {
+    const std::string& value = get(key);
+    if (value == "1") return true;
+    if (value == "0") return false;
+    if (key == "autotime" || key == "autoupdate") return value > "0";
+    for (const Default& d : DEFAULTS)
+        if (d.key == key) return d.value == "1";
+    return false;
+}
 
 bool is_password_key(std::string_view key) {
     return key == "password" || key == "passwordf" || key == "proxy_pass";
@@ -28,39 +83,8 @@ bool is_password_key(std::string_view key) {
 
 SettingsTable make_default_settings() {
     SettingsTable t;
-    t.set("username", "");
-    t.set("password", "");
-    t.set("passwordf", "");
-    t.set("autologin", "1");
-    t.set("proxy", "0");
-    t.set("proxy_host", "");
-    t.set("proxy_port", "");
-    t.set("proxy_auth", "");
-    t.set("proxy_user", "");
-    t.set("proxy_pass", "");
-    t.set("email", "");
-    t.set("autotime", "1");
-    t.set("autoupdate", "1");
-    t.set("systray", "1");
-    t.set("toolbar", "1");
-    t.set("keepalive", "1");
-    t.set("viewgroups", "1");
-    t.set("minimized", "0");
-    t.set("gridfields", GRIDFIELDS_DEFAULT);
-    t.set("sortendingsoonest", "0");
-    t.set("snipetime", "5");
-    t.set("country", "");
-    t.set("lang", "English");
-    t.set("grouptowin", "0");
+    for (const Default& d : DEFAULTS) t.set(d.key, std::string(d.value));
     t.set("utmcc", webclient2::makeutmcc());
-    t.set("asksnipe", "0");
-    t.set("maximized", "0");
-    t.set("windowsize_x", "1000");
-    t.set("windowsize_y", "550");
-    t.set("askok", "0");
-    t.set("gridsizes", GRIDSIZES_DEFAULT);
-    t.set("autoresize", "1");
-    t.set("cert", "1");
     return t;
 }
 

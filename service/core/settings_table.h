@@ -15,7 +15,10 @@ public:
     const std::string& get(std::string_view key) const;
     void set(std::string_view key, std::string value);
     bool contains(std::string_view key) const;
-    // "1" style flags: on when the value is greater than "0" as text.
+    // A flag setting: "1" is on, "0" is off. Any other value (empty, damaged)
+    // reads as the key's default, except that autotime and autoupdate are on
+    // whenever the value is greater than "0" as text. A key that has no
+    // default is on only when "1".
     bool flag(std::string_view key) const;
 
     const std::map<std::string, std::string, std::less<>>& entries() const { return values_; }

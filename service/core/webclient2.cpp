@@ -525,15 +525,15 @@ Options options_from_settings(const tenvik1::SettingsTable& settings) {
         return text.substr(first, text.find_last_not_of(" \t") - first + 1);
     };
     Options o;
-    o.proxy = settings.get("proxy") == "1";
+    o.proxy = settings.flag("proxy");
     o.proxy_host = trimmed(settings.get("proxy_host"));
     o.proxy_port = trimmed(settings.get("proxy_port"));
-    o.proxy_auth = settings.get("proxy_auth") == "1";
+    o.proxy_auth = settings.flag("proxy_auth");
     o.proxy_user = settings.get("proxy_user");
     o.proxy_pass = settings.get("proxy_pass");
-    // Only an explicit "0" turns the check off; a damaged value keeps it.
-    o.verify_certificate = settings.get("cert") != "0";
-    o.keepalive = settings.get("keepalive") == "1";
+    // A damaged `cert` keeps the check, as its default has it on.
+    o.verify_certificate = settings.flag("cert");
+    o.keepalive = settings.flag("keepalive");
     return o;
 }
 

@@ -89,6 +89,35 @@ TEST_F(SettingsFile, DefaultsHoldEveryKey) {
     EXPECT_NE(table.get("utmcc"), make_default_settings().get("utmcc"));
 }
 
+// A file edited by hand, or written by another version, may hold anything.
+TEST(SettingsFlags, OneIsOnZeroIsOffAndAnythingElseTheKeysDefault) {
+    struct Case {
+        const char* key;
+        const char* value;
+        bool on;
+    };
+    const Case cases[] = {
+        {"autologin", "1", true},  {"autologin", "0", false}, {"autologin", "", true},
+        {"autologin", "yes", true}, {"proxy", "1", true},       {"proxy", "2", false},
+        {"proxy", "", false},      {"proxy_auth", "", false},  {"cert", "", true},
+        {"cert", "off", true},     {"cert", "0", false},       {"askok", "x", false},
+        {"askok", "1", true},      {"toolbar", " 1", true},    {"minimized", "true", false},
+        // The two whose rule is "greater than 0 as text".
+        {"autotime", "", false},   {"autotime", "2", true},    {"autotime", "-1", false},
+        {"autoupdate", "yes", true}, {"autoupdate", " 1", false},
+        // A key without a default.
+        {"someflag", "1", true},   {"someflag", "2", false},   {"someflag", "", false},
+    };
+    for (const Case& c : cases) {
+        SettingsTable table = make_default_settings();
+        table.set(c.key, c.value);
+        EXPECT_EQ(table.flag(c.key), c.on) << c.key << "=\"" << c.value << "\"";
+    }
+    // A key missing from the table reads as its default too.
+    EXPECT_TRUE(SettingsTable().flag("autologin"));
+    EXPECT_FALSE(SettingsTable().flag("askok"));
+}
+
 TEST_F(SettingsFile, DamagedFilesAreToldApartFromUnreadableOnesAndLeaveTheDefaults) {
     SettingsTable good = make_default_settings();
     good.set("username", "someone");
