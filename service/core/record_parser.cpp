@@ -2,21 +2,24 @@
 
 #include <pugixml.hpp>
 
-#include <algorithm>
-#include <array>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "core_tables.h"
+#include "parse_buffer.h"
 #include "password.h"
 #include "text_format.h"
 
 namespace tenvik1 {
 namespace {
+
+using fast_read::copy_text;
+using fast_read::FieldGuess;
+using fast_read::in_slices;
+using fast_read::ParseBuffer;
+using fast_read::RecordBlock;
 
 constexpr std::size_t NOTE_CHARS = 40;
 constexpr std::string_view ELLIPSIS = "...";
@@ -160,170 +163,18 @@ std::size_t count_children(const pugi::xml_node& list, std::string_view name) {
     return n;
 }
 
-// The parse buffer ends in this many zero bytes, so that the names and
-// values pugixml leaves in it can be read a word at a time. Texts elsewhere
-// (pugixml's own empty text, a buffer it converted from UTF-16) are read
-// byte by byte.
-constexpr std::size_t PADDING = 16;
-
-class ParseBuffer {
-public:
-    explicit ParseBuffer(std::string_view xml)
-        : data_(new char[xml.size() + PADDING]), size_(xml.size()) {
-        std::memcpy(data_.get(), xml.data(), xml.size());
-        std::memset(data_.get() + xml.size(), 0, PADDING);
-    }
-    char* data() const { return data_.get(); }
-    std::size_t size() const { return size_; }
-    bool holds(const char* text) const {
-        const auto at = reinterpret_cast<std::uintptr_t>(text);
-        const auto begin = reinterpret_cast<std::uintptr_t>(data_.get());
-        return at >= begin && at < begin + size_;
-    }
-
-private:
-    std::unique_ptr<char[]> data_;
-    std::size_t size_;
-};
-
-constexpr bool WORD_READS = std::endian::native == std::endian::little;
-
-std::uint64_t word_at(const char* text) {
-    std::uint64_t word;
-    std::memcpy(&word, text, sizeof word);
-    return word;
-}
-
-// Length of a NUL-terminated text: some 310,000 short values a reply of
-// 10,000 items, where a call to strlen costs more than the search.
-std::size_t text_length(const char* text, const ParseBuffer& buffer) {
-    if (!WORD_READS || !buffer.holds(text)) return std::strlen(text);
-    for (std::size_t n = 0;; n += sizeof(std::uint64_t)) {
-        const std::uint64_t word = word_at(text + n);
-        // High bit set in each zero byte (and maybe in bytes after the first
-        // zero, which the lowest bit ignores).
-        const std::uint64_t zeros = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
-        if (zeros != 0) return n + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
-    }
-}
-
-// A known field name with its terminating NUL, as two words and a mask.
-struct NameWords {
-    std::uint64_t word[2] = {};
-    std::uint64_t mask[2] = {};
-};
-
-std::array<NameWords, ITEM_FIELD_COUNT> make_name_words() {
-    std::array<NameWords, ITEM_FIELD_COUNT> table{};
-    for (std::size_t f = 0; f < ITEM_FIELD_COUNT; ++f) {
-        const std::string_view name = item_field_names()[f];
-        char bytes[PADDING] = {};
-        char mask[PADDING] = {};
-        std::memcpy(bytes, name.data(), std::min(name.size(), PADDING - 1));
-        std::memset(mask, 0xFF, std::min(name.size() + 1, PADDING));
-        for (int w = 0; w < 2; ++w) {
-            std::memcpy(&table[f].word[w], bytes + 8 * w, 8);
-            std::memcpy(&table[f].mask[w], mask + 8 * w, 8);
-        }
-    }
-    return table;
-}
-
-// True when the NUL-terminated `name` is exactly the name of `field`.
-bool is_name(const char* name, ItemField field, const ParseBuffer& buffer) {
-    const std::string_view known = item_field_name(field);
-    if (WORD_READS && known.size() < PADDING && buffer.holds(name)) {
-        static const std::array<NameWords, ITEM_FIELD_COUNT> words = make_name_words();
-        const NameWords& k = words[static_cast<std::size_t>(field)];
-        return (((word_at(name) & k.mask[0]) ^ k.word[0]) | ((word_at(name + 8) & k.mask[1]) ^ k.word[1])) == 0;
-    }
-    for (std::size_t i = 0; i < known.size(); ++i)
-        if (name[i] != known[i]) return false;
-    return name[known.size()] == '\0';
-}
-
-// Walking pugixml's tree costs more than its parse (the tree is several times
-// the reply's size), and a long reply's records take as long to drop: both
-// are done in slices on up to four threads.
-constexpr std::size_t ITEMS_PER_THREAD = 2000;
-constexpr std::size_t MAX_THREADS = 4;
-
-std::size_t reading_threads(std::size_t items) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(items / ITEMS_PER_THREAD, 1, std::min(cores, MAX_THREADS));
-}
-
-// Calls work(begin, end) for slices that cover [0, count), the first on this
-// thread; where no thread can be started, this thread does its slice too.
-template <typename Work>
-void in_slices(std::size_t count, const Work& work) noexcept {
-    const std::size_t threads = reading_threads(count);
-    const std::size_t slice = (count + threads - 1) / threads;
-    std::vector<std::jthread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) {
-        const std::size_t begin = std::min(t * slice, count);
-        const std::size_t end = std::min(begin + slice, count);
-        try {
-            helpers.emplace_back(work, begin, end);
-        } catch (...) {
-            work(begin, end);
-        }
-    }
-    work(0, std::min(slice, count));
-}
-
-// The records of one reply in one allocation. Each record is made by the
-// thread that reads its item, so that its memory is written while in that
-// core's cache.
-class RecordBlock {
-public:
-    explicit RecordBlock(std::size_t count) : records_(std::allocator<ItemRecord>().allocate(count)), count_(count) {}
-    ~RecordBlock() {
-        in_slices(count_, [this](std::size_t begin, std::size_t end) { std::destroy(records_ + begin, records_ + end); });
-        std::allocator<ItemRecord>().deallocate(records_, count_);
-    }
-    RecordBlock(const RecordBlock&) = delete;
-    RecordBlock& operator=(const RecordBlock&) = delete;
-
-    // Every record of [begin, end) must be made before the block goes.
-    void make(std::size_t begin, std::size_t end) noexcept {
-        for (std::size_t i = begin; i < end; ++i) std::construct_at(records_ + i);
-    }
-    ItemRecord& operator[](std::size_t i) { return records_[i]; }
-
-private:
-    ItemRecord* records_;
-    std::size_t count_;
-};
-
-// Replies give every item its attributes in the same order, so the slot of
-// the previous item's attribute at the same place is tried before the name
-// is looked up.
-using SlotGuess = std::array<std::optional<ItemField>, 48>;
-
-void read_item(const pugi::xml_node& node, ItemRecord& item, SlotGuess& guess, const ParseBuffer& buffer) {
+void read_item(const pugi::xml_node& node, ItemRecord& item, FieldGuess& guess, const ParseBuffer& buffer) {
     std::size_t position = 0;
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), ++position) {
         const char* name = a.name();
-        std::optional<ItemField> field;
-        if (position < guess.size() && guess[position] && is_name(name, *guess[position], buffer))
-            field = guess[position];
-        else if ((field = item_field_from_name(name)) && position < guess.size())
-            guess[position] = field;
+        // An attribute the client does not know is kept as it is.
+        const std::optional<ItemField> field = guess.field(position, name, buffer);
         if (!field) {
             item.set(std::string_view(name), a.value());
             continue;
         }
-        // append is the cheaper call on an empty string; a repeated
-        // attribute replaces the earlier value.
-        const char* value = a.value();
-        std::string& slot = item.ref(*field);
-        if (*value == '\0')
-            slot.clear();
-        else if (slot.empty())
-            slot.append(value, text_length(value, buffer));
-        else
-            slot.assign(value, text_length(value, buffer));
+        // A repeated attribute replaces the earlier value.
+        copy_text(item.ref(*field), a.value(), buffer);
     }
 }
 
@@ -338,7 +189,7 @@ ItemTable read_items(const pugi::xml_node& list, const ParseBuffer& buffer) {
     const auto block = std::make_shared<RecordBlock>(nodes.size());
     const auto read_slice = [&](std::size_t begin, std::size_t end) {
         block->make(begin, end);
-        SlotGuess guess{};
+        FieldGuess guess;
         for (std::size_t i = begin; i < end; ++i) {
             read_item(nodes[i], (*block)[i], guess, buffer);
             derive((*block)[i], labels);
