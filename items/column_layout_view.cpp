@@ -10,13 +10,28 @@
 
 #include "app/guimain.h"
 #include "app/tables.h"
+#include "items/cell_text_fit.h"
 #include "items/column_layout.h"
+#include "items/items_grid_table.h"
 #include "service/core/translate.h"
 #include "service/windows/wx_strings.h"
 
 namespace pandrel {
 
 namespace {
+
+// A border dragged stops at the column's floor rather than springing back to
+// it at the next layout pass. The grid keeps no minimum at or below its
+// smallest acceptable width, so a column without a floor gets one above it.
+void set_minimal_widths(wxGrid& grid, const std::vector<GridColumn>& visible, const ColumnFloors& floors) {
+    const int least = grid.GetColMinimalAcceptableWidth() + 1;
+    for (int col = 0; col < grid.GetNumberCols(); ++col) {
+        const int floor = static_cast<std::size_t>(col) < visible.size()
+                              ? floors[column_index(visible[static_cast<std::size_t>(col)])]
+                              : 0;
+        grid.SetColMinimalWidth(col, std::max(floor, least));
+    }
+}
 
 void set_widths(wxGrid& grid, const std::vector<int>& widths) {
     const int count = std::min(static_cast<int>(widths.size()), grid.GetNumberCols());
@@ -54,12 +69,14 @@ void fill_columns_menu(wxMenu& menu, const std::array<bool, GRID_COLUMN_COUNT>& 
 void guimain::makeresize() {
     if (!config) return;
     const std::vector<GridColumn> visible = visible_columns(config->get("gridfields"));
+    const ColumnFloors floors = items_table ? measure_column_floors(*grid_1, *items_table) : ColumnFloors{};
+    set_minimal_widths(*grid_1, visible, floors);
     if (config->get("autoresize") == "1") {
         set_widths(*grid_1, auto_widths(visible, grid_1->GetSize().x, grid_sizes,
-                                        grid_1->GetColMinimalAcceptableWidth()));
+                                        grid_1->GetColMinimalAcceptableWidth(), floors));
         click_colsize();
     } else {
-        set_widths(*grid_1, fixed_widths(visible, grid_sizes));
+        set_widths(*grid_1, fixed_widths(visible, grid_sizes, floors));
     }
 
     if (const int last = grid_2->GetNumberCols() - 1; last >= 0) {
@@ -91,7 +108,9 @@ void guimain::click_colsize(wxGridSizeEvent* event, bool autosize) {
         if (autosize) grid_1->AutoSizeColumn(col, false);
         widths.push_back(grid_1->GetColSize(col));
     }
-    const bool changed = take_manual_widths(visible, widths, grid_sizes);
+    // Widths the floors gave are the layout's, not the user's.
+    const ColumnFloors floors = items_table ? measure_column_floors(*grid_1, *items_table) : ColumnFloors{};
+    const bool changed = take_manual_widths(visible, widths, grid_sizes, floors);
     if (event) {
         grid_1->ForceRefresh();
         makeresize();

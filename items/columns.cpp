@@ -110,6 +110,22 @@ void CellTemplate::render(const tenvik1::ItemRecord& record, std::string& out) c
     }
 }
 
+std::vector<std::string> usual_widest_texts(GridColumn column) {
+    switch (column) {
+        case GridColumn::ebayid: return {"000000000000"};
+        case GridColumn::currentbid: case GridColumn::buyitnow: case GridColumn::ship: case GridColumn::mybid:
+            return {"US $ 00000.00"};
+        case GridColumn::qnty: case GridColumn::bids: return {"000"};
+        case GridColumn::timeleft:
+            // The longest of each shape the countdown takes: days (without
+            // seconds), hours, and ended.
+            return {tenvik1::timeconvert(99 * 86400 + 23 * 3600 + 59 * 60), tenvik1::timeconvert(23 * 3600 + 59 * 60 + 59),
+                    tenvik1::timeconvert(0)};
+        case GridColumn::mytime: return {"00000"};
+        default: return {};
+    }
+}
+
 const CellTemplate& cell_template(GridColumn column) {
     // Compiled on first use: the field-name table lives in another unit.
     static const auto templates = [] {

@@ -79,6 +79,22 @@ inline constexpr ColumnWidths GRID_SIZES_DEFAULT = {
 };
 
 constexpr std::size_t column_index(GridColumn column) { return static_cast<std::size_t>(column); }
+
+// Columns whose texts have a fixed shape (numbers, amounts, times): the
+// layout never makes them narrower than their widest usual text, while the
+// columns of free text (titles, names, notes) share what is left.
+constexpr bool has_fixed_shape(GridColumn column) {
+    switch (column) {
+        case GridColumn::ebayid: case GridColumn::currentbid: case GridColumn::bids: case GridColumn::buyitnow:
+        case GridColumn::qnty: case GridColumn::ship: case GridColumn::timeleft: case GridColumn::mybid:
+        case GridColumn::mytime: return true;
+        default: return false;
+    }
+}
+// The widest texts a fixed-shape column usually shows, whatever is listed:
+// an eBay number of 12 digits, the longest countdown of each shape and the
+// ended text, an amount of five whole digits. Empty for the other columns.
+std::vector<std::string> usual_widest_texts(GridColumn column);
 constexpr std::string_view grid_field(GridColumn column) { return GRID_FIELDS[column_index(column)]; }
 std::optional<GridColumn> column_from_key(std::string_view key);
 

@@ -119,6 +119,8 @@ void guimain::populatedata_items(const std::optional<std::string>& groupid) {
             paint_listed_row(*grid_1, *items_table, row, *state.listed_items[static_cast<std::size_t>(row)],
                              write_texts, paint, plan);
     }
+    // A longer amount than the columns were laid out for: lay them out again.
+    if (items_table->take_widened()) resized = true;
 
     if (groupid) {
         if (const auto name = group_name_to_select(state.groups, *groupid)) {
@@ -137,6 +139,7 @@ void guimain::populatedata_item(int row, bool force) {
     RefreshPlan plan(*grid_1);
     paint_listed_row(*grid_1, *items_table, row, *listed[static_cast<std::size_t>(row)],
                      force || !grid_1->IsCellEditControlEnabled(), paint, plan);
+    if (items_table->take_widened()) resized = true;
 }
 
 void guimain::populatedata_item(const std::string& ebayid, bool force) {

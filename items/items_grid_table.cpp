@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include <wx/colour.h>
 #include <wx/settings.h>
@@ -30,7 +31,9 @@ wxColour colour_of(CellColour colour) {
 // attribute on every paint, and a lookup must not allocate.
 class ItemsAttrProvider : public wxGridCellAttrProvider {
 public:
-    explicit ItemsAttrProvider(const ItemsGridTable& table) : table_(table) {
+    explicit ItemsAttrProvider(ItemsGridTable& table) : table_(table) {
+        // Every cell shortens a text that does not fit with "…".
+        auto* renderer = new ItemsCellRenderer(table, table.text_widths());
         for (std::size_t c = 0; c < COLOUR_COUNT; ++c) {
             const auto colour = static_cast<CellColour>(c);
             for (int editable = 0; editable < 2; ++editable) {
@@ -40,9 +43,12 @@ public:
                 // dark so that it stays readable under a dark theme too.
                 if (colour != CellColour::window_background) attr->SetTextColour(*wxBLACK);
                 attr->SetReadOnly(editable == 0);
+                renderer->IncRef();
+                attr->SetRenderer(renderer);
                 attrs_[c][editable] = attr;
             }
         }
+        renderer->DecRef();
     }
     ~ItemsAttrProvider() override {
         for (auto& pair : attrs_)
@@ -59,9 +65,19 @@ public:
     }
 
 private:
-    const ItemsGridTable& table_;
+    ItemsGridTable& table_;
     std::array<std::array<wxGridCellAttr*, 2>, COLOUR_COUNT> attrs_{};
 };
+
+// Characters, not bytes, of a UTF-8 text.
+std::size_t utf8_length(const std::string& text) {
+    std::size_t length = 0;
+    for (const char byte : text) length += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return length;
+}
+
+// A handful of the longest texts: enough to find the widest of them.
+constexpr std::size_t WIDEST_TEXTS = 16;
 
 const std::string& empty_text() {
     static const std::string empty;
@@ -82,6 +98,7 @@ void ItemsGridTable::set_columns(const std::vector<GridColumn>& columns) {
     }
     std::fill(texts_.begin(), texts_.end(), std::string());
     for (RowState& state : states_) state.stale = true;
+    widest_bytes_.assign(columns_count_, 0);
 }
 
 void ItemsGridTable::paint_row(int row, const tenvik1::ItemRecord& record, bool write_texts, RowPaint& out) {
@@ -98,6 +115,10 @@ void ItemsGridTable::paint_row(int row, const tenvik1::ItemRecord& record, bool 
             if (cell != scratch_) {
                 cell.swap(scratch_);
                 out.changed_columns.push_back(static_cast<int>(c));
+                if (cell.size() > widest_bytes_[c] && has_fixed_shape(columns_[c])) {
+                    widest_bytes_[c] = cell.size();
+                    widened_ = true;
+                }
             }
         }
     }
@@ -146,6 +167,28 @@ void ItemsGridTable::paint_colours(RowState& state, const tenvik1::ItemRecord& r
 const std::string& ItemsGridTable::cell_text(int row, int col) const {
     return valid(row, col) ? texts_[at(row, col)] : empty_text();
 }
+
+std::vector<std::string> ItemsGridTable::widest_texts(int col) {
+    std::vector<std::string> widest;
+    if (col < 0 || static_cast<std::size_t>(col) >= columns_count_) return widest;
+    std::size_t longest = 0, longest_bytes = 0;
+    for (int row = 0; row < rows_; ++row) {
+        const std::string& text = texts_[at(row, col)];
+        longest = std::max(longest, utf8_length(text));
+        longest_bytes = std::max(longest_bytes, text.size());
+    }
+    widest_bytes_[static_cast<std::size_t>(col)] = longest_bytes;
+    // One character less can still be wider ("US $ 99.99" beside "EUR 100.00").
+    for (int row = 0; row < rows_ && widest.size() < WIDEST_TEXTS; ++row) {
+        const std::string& text = texts_[at(row, col)];
+        if (longest > 0 && utf8_length(text) + 1 >= longest &&
+            std::find(widest.begin(), widest.end(), text) == widest.end())
+            widest.push_back(text);
+    }
+    return widest;
+}
+
+bool ItemsGridTable::take_widened() { return std::exchange(widened_, false); }
 
 CellColour ItemsGridTable::cell_colour(int row, int col) const {
     if (row < 0 || row >= rows_) return CellColour::window_background;
@@ -218,6 +261,7 @@ void ItemsGridTable::resize_columns(std::size_t count, std::size_t pos, bool ins
     }
     if (columns_.size() > new_count) columns_.resize(new_count);
     columns_count_ = new_count;
+    widest_bytes_.assign(new_count, 0);
 }
 
 bool ItemsGridTable::InsertCols(size_t pos, size_t count) {

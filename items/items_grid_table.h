@@ -13,6 +13,7 @@
 
 #include <wx/grid.h>
 
+#include "items/cell_text_fit.h"
 #include "items/columns.h"
 #include "service/core/records.h"
 
@@ -46,6 +47,17 @@ public:
     // What the cell shows: the column's text, shortened when it is too long
     // to show.
     const std::string& cell_text(int row, int col) const;
+    // The distinct texts of grid column `col` of about the greatest length
+    // in characters, at most a handful: the widest of them is what the
+    // column must hold. Lengths grown beyond the ones seen here are reported
+    // by take_widened.
+    std::vector<std::string> widest_texts(int col);
+    // Whether a paint since the last call wrote a fixed-shape text longer
+    // than widest_texts saw in its column, so that the floors of the columns
+    // may have grown.
+    bool take_widened();
+    // Widths of the texts the cells show, kept for the renderer and the layout.
+    TextWidths& text_widths() { return text_widths_; }
     CellColour cell_colour(int row, int col) const;
     bool cell_editable(int col) const;
 
@@ -94,6 +106,9 @@ private:
     std::vector<std::string> texts_;  // rows_ x columns_count_, row-major
     std::vector<RowState> states_;
     std::string scratch_;
+    std::vector<std::size_t> widest_bytes_;  // per grid column, as widest_texts last saw
+    bool widened_ = false;
+    TextWidths text_widths_;
 };
 
 }  // namespace pandrel

@@ -2,15 +2,20 @@
 // fixed mode, "Size to fit" and the Columns menu with its pop-up copy, with
 // what reaches the settings file.
 
+#include <numeric>
+
 #include <pugixml.hpp>
 
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "app/tables.h"
+#include "items/cell_text_fit.h"
 #include "items/column_layout.h"
 #include "tests/gui/main_window_fixture.h"
+#include "tests/support/window_checks.h"
 
 using namespace std::chrono_literals;
 using pandrel::GridColumn;
@@ -51,15 +56,20 @@ protected:
         for (int col = 0; col < window->grid_1->GetNumberCols(); ++col) all.push_back(window->grid_1->GetColSize(col));
         return all;
     }
-    // The auto-resize widths of the default columns for the grid's width:
-    // ID, Title, Seller and Group share what the four fixed columns (at
-    // first 85 + 30 + 70 + 85) and the margin of 50 leave, as 1 : 5 : 2 : 3.
-    std::vector<int> default_auto_widths() const {
-        const pandrel::ColumnWidths& fixed = window->grid_sizes;
-        const int bid = fixed[3], qnty = fixed[6], left = fixed[8], mybid = fixed[9];
-        const int space = window->grid_1->GetSize().x - bid - qnty - left - mybid - 50;
-        return {space / 11, space * 5 / 11, space * 2 / 11, bid, qnty, left, mybid, space * 3 / 11};
+    // The columns' floors at the grid's fonts, for the listed texts.
+    pandrel::ColumnFloors floors() const {
+        return pandrel::measure_column_floors(*window->grid_1, *window->items_table);
     }
+    // The auto-resize widths of the default columns for the grid's width and
+    // the floors: ID, Title, Seller and Group share what the four fixed
+    // columns and the margin of 50 leave, as 1 : 5 : 2 : 3 (the rule's own
+    // cases are in the logic tests).
+    std::vector<int> default_auto_widths() const {
+        return pandrel::auto_widths(pandrel::visible_columns(window->config->get("gridfields")),
+                                    window->grid_1->GetSize().x, window->grid_sizes,
+                                    window->grid_1->GetColMinimalAcceptableWidth(), floors());
+    }
+    static int sum(const std::vector<int>& widths) { return std::accumulate(widths.begin(), widths.end(), 0); }
     // A setting as the settings file holds it.
     std::string saved(const char* key) const {
         const auto text = tenvik1::read_settings_text(window->config_path);
@@ -119,6 +129,9 @@ protected:
 TEST_F(ColumnsLayout, AutoResizeSharesTheGridWidthAndFollowsTheWindow) {
     open_at({});
     EXPECT_EQ(widths(), default_auto_widths());
+    // All of the grid less the margin, short of the fractions dropped.
+    EXPECT_LE(sum(widths()), window->grid_1->GetSize().x - 50);
+    EXPECT_GE(sum(widths()), window->grid_1->GetSize().x - 50 - 3);
     EXPECT_EQ(window->config->get("windowsize_x"), std::to_string(window->GetSize().x));
 
     window->SetSize(window->GetSize() + wxSize(200, 40));
@@ -137,9 +150,91 @@ TEST_F(ColumnsLayout, AutoResizeSharesTheGridWidthAndFollowsTheWindow) {
     EXPECT_EQ(groups->GetColSize(3), groups->GetSize().x - others - 50);
 }
 
+// Items with the widest texts of each shape: 12-digit numbers, countdowns
+// with seconds and with days, four-digit amounts, a long title.
+std::string wide_items() {
+    const char* const LONG_TITLE = "Brass telescope with tripod, eyepieces and the original wooden case, 1920s";
+    auto wide = [&](int id, std::int64_t left, const std::string& title) {
+        return "<item id=\"" + std::to_string(id) + "\" ebayid=\"" + std::to_string(110000000100 + id) +
+               "\" title=\"" + title + "\" seller=\"attic_treasures41\" sellerfb=\"19175\" currency=\"US $\" "
+               "currentbid=\"2820.44\" bids=\"117\" qnty=\"10\" buyitnow=\"4800.00\" ship=\"125.50\" "
+               "mycurrency=\"US $\" mybid=\"3888.88\" mytime0=\"" + std::to_string(NOW + left - 600) +
+               "\" endtime=\"" + std::to_string(NOW + left) + "\" endtimeleft=\"" + std::to_string(left) +
+               "\" groupname=\"Records &amp; Radios\"/>";
+    };
+    return wide(1, 71943, LONG_TITLE) + wide(2, 5 * 86400 + 3600, "Leica lens") + wide(3, -60, "Canon AE-1") +
+           wide(4, 86399, "Nikon F2");
+}
+
+TEST_F(ColumnsLayout, FixedShapeTextsShowWholeAndLongTitlesEndInAnEllipsis) {
+    struct Case {
+        const char* gridfields;
+        double font_scale;
+    };
+    const Case cases[] = {
+        {"ebayid|title|seller|currentbid|qnty|timeleft|mybid|group", 1.0},  // the default columns
+        {"ebayid|title|currentbid|bids|buyitnow|qnty|ship|timeleft|mybid|mytime", 1.0},
+        {"ebayid|title|seller|currentbid|qnty|timeleft|mybid|group", 1.5},  // a user's large font
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gridfields) + " at font x" + std::to_string(c.font_scale));
+        std::unique_ptr<pandrel::test::ScopedDesktopFont> font;
+        if (c.font_scale != 1.0) {
+            font = std::make_unique<pandrel::test::ScopedDesktopFont>(c.font_scale);
+            if (!font->active()) continue;
+        }
+        // The window as a new user has it: 1000 x 550, the groups list shown.
+        open({{"gridfields", c.gridfields}});
+        window->now_seconds = [] { return NOW; };
+        load_records(wide_items());
+        window->_updatetime();
+        settle();
+        ASSERT_EQ(window->GetSize(), wxSize(1000, 550));
+        ASSERT_EQ(window->grid_1->GetNumberRows(), 4);
+
+        wxGrid* grid = window->grid_1;
+        wxClientDC dc(grid->GetGridWindow());
+        dc.SetFont(grid->GetDefaultCellFont());
+        const auto& columns = window->items_table->columns();
+        for (int col = 0; col < grid->GetNumberCols(); ++col) {
+            const GridColumn key = columns[static_cast<std::size_t>(col)];
+            for (int row = 0; row < grid->GetNumberRows(); ++row) {
+                const wxString text = grid->GetCellValue(row, col);
+                const wxString shown = pandrel::shown_cell_text(*grid, *window->items_table, row, col);
+                if (pandrel::has_fixed_shape(key)) {
+                    EXPECT_EQ(shown, text) << pandrel::grid_field(key) << " row " << row;
+                    EXPECT_LT(dc.GetTextExtent(text).x, grid->GetColSize(col)) << to_utf8(text);
+                } else if (key == GridColumn::title && row == 0) {
+                    // Cut at a character, with the ellipsis after it.
+                    ASSERT_TRUE(shown.EndsWith(wxString::FromUTF8("…"))) << to_utf8(shown);
+                    EXPECT_TRUE(text.StartsWith(shown.Left(shown.length() - 1).Trim()));
+                    EXPECT_LT(shown.length(), text.length());
+                }
+            }
+            // The header's title, in bold as when its column is sorted, and
+            // the sort marker to its left (3 + 2 + 6 + 3 pixels) with 3 to
+            // its right.
+            wxClientDC header(grid->GetGridColLabelWindow());
+            header.SetFont(grid->GetLabelFont().GetBaseFont().Bold());
+            EXPECT_LE(header.GetTextExtent(grid->GetColLabelValue(col)).x + grid->FromDIP(14), grid->GetColSize(col))
+                << to_utf8(grid->GetColLabelValue(col));
+        }
+        pandrel::test::destroy_top_level_windows();
+        window = nullptr;
+    }
+}
+
 TEST_F(ColumnsLayout, DraggedBorderInFixedModeIsStoredAndUsedAtTheNextStart) {
     open_at({{"autoresize", "0"}});
-    EXPECT_EQ(widths(), (std::vector<int>{87, 250, 120, 85, 30, 70, 85, 90}));
+    // The stored widths, or the floors where those are greater.
+    const pandrel::ColumnFloors floor = floors();
+    std::vector<int> laid_out;
+    for (const auto& [key, stored] : std::vector<std::pair<GridColumn, int>>{
+             {GridColumn::ebayid, 87}, {GridColumn::title, 250}, {GridColumn::seller, 120},
+             {GridColumn::currentbid, 85}, {GridColumn::qnty, 30}, {GridColumn::timeleft, 70},
+             {GridColumn::mybid, 85}, {GridColumn::group, 90}})
+        laid_out.push_back(std::max(stored, floor[pandrel::column_index(key)]));
+    EXPECT_EQ(widths(), laid_out);
     drag_border(TITLE, 60);
     const int dragged = window->grid_1->GetColSize(TITLE);
     ASSERT_GT(dragged, 290) << "the drag did not resize the column";
@@ -191,11 +286,20 @@ TEST_F(ColumnsLayout, SizeToFitTurnsAutoResizeOffAndStoresTheFittedWidths) {
     const int title_text = window->grid_1->GetTextExtent(window->grid_1->GetCellValue(0, TITLE)).x;
     EXPECT_GE(fitted[TITLE], title_text);
     EXPECT_GT(fitted[TITLE], 250);
-    const std::string expected = std::to_string(fitted[0]) + "|" + std::to_string(fitted[1]) + "|" +
-                                 std::to_string(fitted[2]) + "|" + std::to_string(fitted[3]) + "|37|85|" +
-                                 std::to_string(fitted[4]) + "|68|" + std::to_string(fitted[5]) + "|" +
-                                 std::to_string(fitted[6]) + "|45|52|60|70|" + std::to_string(fitted[7]) + "|30";
-    EXPECT_EQ(saved("gridsizes"), expected);
+    // A fitted width is stored unless it is the column's floor above the
+    // stored width, which the floor gives the column anyway.
+    const pandrel::ColumnFloors floor = floors();
+    const GridColumn keys[] = {GridColumn::ebayid, GridColumn::title,    GridColumn::seller, GridColumn::currentbid,
+                               GridColumn::qnty,   GridColumn::timeleft, GridColumn::mybid,  GridColumn::group};
+    pandrel::ColumnWidths stored = pandrel::GRID_SIZES_DEFAULT;
+    for (std::size_t c = 0; c < std::size(keys); ++c) {
+        const std::size_t key = pandrel::column_index(keys[c]);
+        if (fitted[c] != std::max(stored[key], floor[key])) stored[key] = fitted[c];
+    }
+    EXPECT_EQ(saved("gridsizes"), pandrel::gridsizes_text(stored));
+    // Qnt fits to its floor, which holds its title: its stored width stays.
+    EXPECT_EQ(fitted[4], floor[pandrel::column_index(GridColumn::qnty)]);
+    EXPECT_EQ(window->grid_sizes[pandrel::column_index(GridColumn::qnty)], 30);
     // Fixed from now on: a layout pass keeps the fitted widths.
     window->SetSize(window->GetSize() + wxSize(30, 0));
     pump_for(100ms);

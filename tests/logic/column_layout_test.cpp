@@ -34,6 +34,62 @@ TEST(Layout, NarrowGridKeepsAMinimumWidth) {
     EXPECT_EQ(auto_widths(visible, 300, GRID_SIZES_DEFAULT), (W{0, 0, 0, 85, 30, 70, 85, 0}));
 }
 
+// Floors of the fixed-shape columns at a desktop font: Cur.Bid and My Bid
+// hold an amount, Qnt its title, Time Left its longest countdown.
+ColumnFloors fixed_column_floors() {
+    ColumnFloors floors{};
+    floors[column_index(GridColumn::currentbid)] = 100;
+    floors[column_index(GridColumn::qnty)] = 45;
+    floors[column_index(GridColumn::timeleft)] = 99;
+    floors[column_index(GridColumn::mybid)] = 100;
+    return floors;
+}
+
+TEST(Layout, FloorsHoldColumnsAndTheProportionalOnesShareWhatIsLeft) {
+    const auto visible = visible_columns(DEFAULT_FIELDS);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<GridColumn, int>> more_floors;
+        int grid_width;
+        W widths;
+    };
+    const Case cases[] = {
+        // 1000 - (100 + 45 + 99 + 100) - 50 = 606 shared 1 : 5 : 2 : 3.
+        {"fixed columns at their floors", {}, 1000, {55, 275, 110, 100, 45, 99, 100, 165}},
+        // ID keeps 100; Title, Seller and Group share 506 as 5 : 2 : 3.
+        {"ID held at its floor", {{GridColumn::ebayid, 100}}, 1000, {100, 253, 101, 100, 45, 99, 100, 151}},
+        // Group's share of 606 (165) is above 160, its share of 506 (151) is
+        // not: held too, Title and Seller share 346 as 5 : 2.
+        {"one held column holds another",
+         {{GridColumn::ebayid, 100}, {GridColumn::group, 160}},
+         1000,
+         {100, 247, 98, 100, 45, 99, 100, 160}},
+        // Floors below the shares change nothing.
+        {"floors that do not bind", {{GridColumn::ebayid, 50}, {GridColumn::title, 200}}, 1000,
+         {55, 275, 110, 100, 45, 99, 100, 165}},
+        // Nothing left to share: every column at its floor, the grid scrolls.
+        {"too narrow a grid",
+         {{GridColumn::ebayid, 100}, {GridColumn::title, 40}, {GridColumn::seller, 50}, {GridColumn::group, 50}},
+         300,
+         {100, 40, 50, 100, 45, 99, 100, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColumnFloors floors = fixed_column_floors();
+        for (const auto& [column, floor] : c.more_floors) floors[column_index(column)] = floor;
+        EXPECT_EQ(auto_widths(visible, c.grid_width, GRID_SIZES_DEFAULT, 15, floors), c.widths);
+    }
+
+    // A stored width above the floor is kept; the floors change no stored width.
+    ColumnWidths fixed = GRID_SIZES_DEFAULT;
+    fixed[column_index(GridColumn::currentbid)] = 185;
+    EXPECT_EQ(auto_widths(visible, 1000, fixed, 0, fixed_column_floors()), (W{47, 236, 94, 185, 45, 99, 100, 142}));
+    EXPECT_EQ(fixed[column_index(GridColumn::qnty)], 30);
+    // Without floors the widths are the plain shares.
+    EXPECT_EQ(auto_widths(visible, 1000, GRID_SIZES_DEFAULT, 0, ColumnFloors{}),
+              auto_widths(visible, 1000, GRID_SIZES_DEFAULT));
+}
+
 TEST(Layout, HandEditedGridfieldsPairByTableOrder) {
     // A repeated key has one relative width: the third grid column is left alone.
     EXPECT_EQ(auto_widths(visible_columns("title|title|qnty"), 700, GRID_SIZES_DEFAULT), (W{620, 250}));
@@ -45,6 +101,47 @@ TEST(Layout, FixedLayoutInTableOrder) {
     EXPECT_EQ(fixed_widths(visible_columns(DEFAULT_FIELDS), GRID_SIZES_DEFAULT),
               (W{87, 250, 120, 85, 30, 70, 85, 90}));
     EXPECT_EQ(fixed_widths(visible_columns("group|ebayid"), GRID_SIZES_DEFAULT), (W{87, 90}));
+}
+
+TEST(Layout, FixedLayoutRaisesColumnsToTheirFloors) {
+    ColumnFloors floors = fixed_column_floors();
+    floors[column_index(GridColumn::ebayid)] = 100;
+    EXPECT_EQ(fixed_widths(visible_columns(DEFAULT_FIELDS), GRID_SIZES_DEFAULT, floors),
+              (W{100, 250, 120, 100, 45, 99, 100, 90}));
+}
+
+TEST(Layout, WidthsTheFloorsGaveAreNotStored) {
+    const auto visible = visible_columns("ebayid|title|qnty|group");
+    ColumnFloors floors{};
+    floors[column_index(GridColumn::ebayid)] = 100;
+    floors[column_index(GridColumn::qnty)] = 45;
+    ColumnWidths fixed = GRID_SIZES_DEFAULT;
+    // ID and Qnt at their floors, as laid out; Title dragged.
+    EXPECT_TRUE(take_manual_widths(visible, {100, 260, 45, 90}, fixed, floors));
+    ColumnWidths expected = GRID_SIZES_DEFAULT;
+    expected[column_index(GridColumn::title)] = 260;
+    EXPECT_EQ(fixed, expected);
+    // Qnt dragged wider than its floor is the user's.
+    EXPECT_TRUE(take_manual_widths(visible, {100, 260, 52, 90}, fixed, floors));
+    expected[column_index(GridColumn::qnty)] = 52;
+    EXPECT_EQ(fixed, expected);
+    // The widths as laid out now change nothing.
+    EXPECT_FALSE(take_manual_widths(visible, {100, 260, 52, 90}, fixed, floors));
+    EXPECT_EQ(fixed, expected);
+}
+
+TEST(Layout, EllipsisCut) {
+    // A text of nine characters, 7 pixels each; the ellipsis is 8 wide.
+    const std::vector<int> prefix = {7, 14, 21, 28, 35, 42, 49, 56, 63};
+    const std::pair<int, std::size_t> cases[] = {
+        {70, 9}, {63, 9},  // fits whole, even exactly
+        {62, 7},           // 7 characters and the ellipsis take 57
+        {57, 7}, {56, 6}, {15, 1}, {14, 0}, {0, 0}, {-5, 0},
+    };
+    for (const auto& [room, kept] : cases) EXPECT_EQ(ellipsis_cut(prefix, 8, room), kept) << room;
+    EXPECT_EQ(ellipsis_cut({}, 8, 10), 0u);
+    // Characters of no width (combining marks) stay with the one before.
+    EXPECT_EQ(ellipsis_cut({7, 7, 14, 21}, 8, 18), 2u);
 }
 
 TEST(Layout, ManualWidthsAboveTenPixelsAreStored) {

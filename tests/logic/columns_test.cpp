@@ -41,6 +41,35 @@ TEST(ColumnTable, OnlyMyBidMyQntyAndMyTimeAreEditable) {
     }
 }
 
+TEST(ColumnTable, WidestUsualTextsOfTheFixedShapeColumns) {
+    const std::pair<G, std::vector<std::string>> cases[] = {
+        {G::ebayid, {"000000000000"}},
+        {G::currentbid, {"US $ 00000.00"}},
+        {G::mybid, {"US $ 00000.00"}},
+        {G::buyitnow, {"US $ 00000.00"}},
+        {G::ship, {"US $ 00000.00"}},
+        {G::qnty, {"000"}},
+        {G::bids, {"000"}},
+        // The countdown shows no seconds once it counts days.
+        {G::timeleft, {"99d 23h 59m", "23h 59m 59s", "Ended"}},
+        {G::mytime, {"00000"}},
+    };
+    std::size_t fixed_shape = 0;
+    for (const auto& [column, texts] : cases) {
+        EXPECT_TRUE(has_fixed_shape(column)) << grid_field(column);
+        EXPECT_EQ(usual_widest_texts(column), texts) << grid_field(column);
+    }
+    for (std::size_t i = 0; i < GRID_COLUMN_COUNT; ++i) {
+        const auto column = static_cast<G>(i);
+        fixed_shape += has_fixed_shape(column);
+        // Free texts have no usual width.
+        if (!has_fixed_shape(column)) {
+            EXPECT_TRUE(usual_widest_texts(column).empty()) << GRID_FIELDS[i];
+        }
+    }
+    EXPECT_EQ(fixed_shape, std::size(cases));
+}
+
 TEST(VisibleColumns, KeepKnownKeysInTheirOrder) {
     const std::pair<std::string_view, V> cases[] = {
         {"ebayid|title|seller|currentbid|qnty|timeleft|mybid|group",
