@@ -76,6 +76,14 @@ void guimain::start() {
     if (!state.startup_problem.empty())
         status(state.startup_problem);  // worded by the start-up steps
 
+    // The columns are laid out and the header drawn before the sign-in, whose
+    // messages would otherwise sit over the toolkit's bare grid.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) { onResize(event); });
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) { onIdle(event); });
+    grid_1->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) { onResize(event); });
+    route_column_labels();
+    makeresize();
+
     if (config->get("autologin") == "1") {
         const std::string& password = config->get("password");
         if (!config->get("username").empty() && !password.empty()) {
@@ -85,11 +93,7 @@ void guimain::start() {
         }
     }
 
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) { onResize(event); });
-    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) { onIdle(event); });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) { go_exit(&event); });
-    grid_1->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) { onResize(event); });
-    route_column_labels();
 }
 
 void guimain::loadconfig(const std::filesystem::path& path) {

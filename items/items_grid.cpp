@@ -12,6 +12,7 @@
 #include "items/columns.h"
 #include "items/items_grid_table.h"
 #include "items/listing.h"
+#include "service/windows/generic.h"
 #include "service/windows/wx_strings.h"
 
 namespace pandrel {
@@ -121,6 +122,13 @@ void guimain::populatedata_items(const std::optional<std::string>& groupid) {
     }
     // A longer amount than the columns were laid out for: lay them out again.
     if (items_table->take_widened()) resized = true;
+    // A pass left for the next idle moment would show these rows in the old
+    // columns first: the sign-in's message box, for one, comes before it,
+    // after the window got its size during the requests.
+    if (resized && !tenvik1::window_request_running() && !IsBeingDeleted()) {
+        resized = false;
+        makeresize();
+    }
 
     if (groupid) {
         if (const auto name = group_name_to_select(state.groups, *groupid)) {
