@@ -11,6 +11,7 @@
 #include <wx/translation.h>
 
 #include "app/guimain.h"
+#include "app/pandrel_app.h"
 #include "app/process_state.h"
 #include "app/startup_steps.h"
 #include "app/tables.h"
@@ -21,12 +22,6 @@
 
 namespace pandrel {
 namespace {
-
-class PandrelApp : public wxApp {
-public:
-    // The program takes no arguments.
-    bool OnInit() override { return true; }
-};
 
 // The language of the texts in the sources.
 constexpr const char* SOURCE_LANGUAGE = "en";
@@ -136,8 +131,15 @@ int start_with(const std::function<void()>& before_settings) {
     install_translator();
     int rc = 1;
     if (wxTheApp->CallOnInit()) {
-        open_main_window(program_dir);
-        rc = wxTheApp->OnRun();
+        // What wxEntry does around the loop: an exception that got this far
+        // (start-up, or one the loop handed on) is reported before the end.
+        try {
+            open_main_window(program_dir);
+            rc = wxTheApp->OnRun();
+        } catch (...) {
+            wxTheApp->OnUnhandledException();
+            rc = 1;
+        }
         wxTheApp->OnExit();
     }
     reset_language();

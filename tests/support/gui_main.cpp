@@ -14,6 +14,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
+#include "app/pandrel_app.h"
 #include "app/process_state.h"
 #include "app/startup.h"
 #include "app/startup_steps.h"
@@ -26,7 +27,9 @@
 
 namespace pandrel::test {
 
-class TestApp : public wxApp {
+// The program's application object, so that a stray exception is handled as
+// in the program.
+class TestApp : public pandrel::PandrelApp {
 public:
     // The tests' arguments are GoogleTest's; wx must not parse them.
     bool OnInit() override { return true; }
