@@ -64,7 +64,7 @@ void guimain::start() {
             if (systray) Hide();
         });
     });
-    if (IsIconized() || config->get("minimized") == "1") onMinimize();
+    if (IsIconized() || config->flag("minimized")) onMinimize();
 
     timer.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { timeupdate(); }, timer.GetId());
@@ -84,10 +84,10 @@ void guimain::start() {
     route_column_labels();
     makeresize();
 
-    if (config->get("autologin") == "1") {
+    if (config->flag("autologin")) {
         const std::string& password = config->get("password");
         if (!config->get("username").empty() && !password.empty()) {
-            go_online2(password, config->get("minimized") != "1");
+            go_online2(password, !config->flag("minimized"));
         } else {
             go_online();
         }
@@ -106,7 +106,7 @@ void guimain::loadconfig(const std::filesystem::path& path) {
     maketoolbar();
     makegroups();
 
-    if (settings.get("maximized") == "1") Maximize(true);
+    if (settings.flag("maximized")) Maximize(true);
     const auto width = whole_pixels(settings.get("windowsize_x"));
     const auto height = whole_pixels(settings.get("windowsize_y"));
     if (width && height) SetSize(*width, *height);
@@ -132,7 +132,7 @@ void guimain::enable_sign_in_commands() {
             if (frame_1_menubar->FindItem(id)) frame_1_menubar->Enable(id, enable);
         }
     }
-    if (frame_1_toolbar && config && config->get("toolbar") == "1") {
+    if (frame_1_toolbar && config && config->flag("toolbar")) {
         frame_1_toolbar->EnableTool(ID_ONLINE, !Online);
         frame_1_toolbar->EnableTool(ID_OFFLINE, Online);
     }
@@ -211,9 +211,9 @@ void guimain::go_settings() {
 void guimain::go_exit(wxCloseEvent* event) {
     // A close that cannot be refused (the session ends) is not asked about.
     const bool may_ask = !event || event->CanVeto();
-    if (may_ask && IsActive() && IsShown() && config && config->get("askok") == "0") {
-        wxMessageDialog question(this, to_wx(tenvik1::tr("Do you want to exit?")),
-                                 to_wx(tenvik1::tr("Exit confirmation")), wxYES_NO | wxICON_QUESTION);
+    if (may_ask && IsActive() && IsShown() && config && !config->flag("askok")) {
+        wxMessageDialog question(this, tr_wx("Do you want to exit?"),
+                                 tr_wx("Exit confirmation"), wxYES_NO | wxICON_QUESTION);
         if (tenvik1::show_modal(question) != wxID_YES) {
             if (event) event->Veto();
             return;
@@ -229,7 +229,7 @@ void guimain::_go_exit() {
 }
 
 void guimain::onMinimize() {
-    if (SYSTEM() != "Windows" || !config || config->get("systray") != "1") return;
+    if (SYSTEM() != "Windows" || !config || !config->flag("systray")) return;
     Hide();
     systray = true;
     if (tbicon) tbicon->SetIcon(icon, GetTitle());
@@ -238,14 +238,14 @@ void guimain::onMinimize() {
 void guimain::loaddata_server() {
     bool read = false;
     {
-        wxProgressDialog progress(to_wx(tenvik1::tr("Connection progress")),
-                                  to_wx(tenvik1::tr("Please wait...") + std::string(30, ' ')), 6,
+        wxProgressDialog progress(tr_wx("Connection progress"),
+                                  tr_wx("Please wait...") + wxString(' ', 30), 6,
                                   IsShown() ? this : nullptr, wxPD_AUTO_HIDE);
-        progress.Update(2, to_wx(tenvik1::tr("Getting list of groups..")));
+        progress.Update(2, tr_wx("Getting list of groups.."));
         if (loaddata_server_groups().empty()) return;
-        progress.Update(3, to_wx(tenvik1::tr("Getting list of auctions..")));
+        progress.Update(3, tr_wx("Getting list of auctions.."));
         read = !loaddata_server_items().empty();
-        progress.Update(5, to_wx(tenvik1::tr("Completed")));
+        progress.Update(5, tr_wx("Completed"));
     }
     // Only when both lists were read; a failure has said why in the status line.
     if (!read || !Online) return;

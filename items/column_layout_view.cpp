@@ -59,9 +59,9 @@ void fill_columns_menu(wxMenu& menu, const std::array<bool, GRID_COLUMN_COUNT>& 
         menu.Check(id, shown[i]);
     }
     menu.AppendSeparator();
-    menu.AppendCheckItem(ID_CUST_AUTORESIZE, to_wx(tenvik1::tr("Auto-resize")));
+    menu.AppendCheckItem(ID_CUST_AUTORESIZE, tr_wx("Auto-resize"));
     menu.Check(ID_CUST_AUTORESIZE, autoresize);
-    menu.Append(ID_CUST_SIZETOFIT, to_wx(tenvik1::tr("Size to fit")));
+    menu.Append(ID_CUST_SIZETOFIT, tr_wx("Size to fit"));
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void guimain::makeresize() {
     const std::vector<GridColumn> visible = visible_columns(config->get("gridfields"));
     const ColumnFloors floors = items_table ? measure_column_floors(*grid_1, *items_table) : ColumnFloors{};
     set_minimal_widths(*grid_1, visible, floors);
-    if (config->get("autoresize") == "1") {
+    if (config->flag("autoresize")) {
         set_widths(*grid_1, auto_widths(visible, grid_1->GetSize().x, grid_sizes,
                                         grid_1->GetColMinimalAcceptableWidth(), floors));
         click_colsize();
@@ -96,7 +96,7 @@ void guimain::makeresize() {
 void guimain::click_colsize(wxGridSizeEvent* event, bool autosize) {
     if (event) event->Skip();
     if (!config) return;
-    if (config->get("autoresize") == "1") {
+    if (config->flag("autoresize")) {
         grid_1->ForceRefresh();
         return;
     }
@@ -127,7 +127,7 @@ wxMenu* guimain::make_custmenu() {
     if (custmenu) return custmenu;
     custmenu = new wxMenu;
     fill_columns_menu(*custmenu, shown_columns(visible_columns(config ? config->get("gridfields") : std::string())),
-                      config && config->get("autoresize") == "1");
+                      config && config->flag("autoresize"));
     Bind(wxEVT_MENU, &guimain::oncustmenu, this, ID_CUSTBASE + 1, ID_CUST_SIZETOFIT);
     return custmenu;
 }
