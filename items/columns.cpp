@@ -126,6 +126,12 @@ std::vector<std::string> usual_widest_texts(GridColumn column) {
     }
 }
 
+std::optional<tenvik1::ItemField> CellTemplate::only_field() const {
+    if (pieces_.size() != 1) return std::nullopt;
+    if (const auto* field = std::get_if<tenvik1::ItemField>(&pieces_.front())) return *field;
+    return std::nullopt;
+}
+
 const CellTemplate& cell_template(GridColumn column) {
     // Compiled on first use: the field-name table lives in another unit.
     static const auto templates = [] {

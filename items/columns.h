@@ -123,6 +123,8 @@ public:
     static CellTemplate compile(std::string_view text);
     // Replaces `out` with the text; reuses its buffer.
     void render(const tenvik1::ItemRecord& record, std::string& out) const;
+    // The field when the template is that field and nothing else.
+    std::optional<tenvik1::ItemField> only_field() const;
 
 private:
     std::vector<std::variant<std::string, tenvik1::ItemField>> pieces_;

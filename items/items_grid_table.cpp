@@ -136,13 +136,23 @@ void ItemsGridTable::paint_countdown(int row, const tenvik1::ItemRecord& record,
     out.changed_columns.clear();
     out.colours_changed = false;
     if (write_texts) {
+        // The template is the time-left field alone, and a text of no more
+        // bytes than a cell shows characters is shown as it is: compared and
+        // copied straight from the record, as this runs for every listed row
+        // every second.
+        static const std::optional<tenvik1::ItemField> field = cell_template(GridColumn::timeleft).only_field();
+        const std::string* text = field ? &record.get(*field) : nullptr;
+        if (text && text->size() > tenvik1::DISPLAY_CHARS) text = nullptr;
         for (int col : countdown_columns_) {
             if (static_cast<std::size_t>(col) >= columns_count_) continue;
-            render_cell(GridColumn::timeleft, record, scratch_);
-            tenvik1::limit_display_text(scratch_);
+            if (!text) {
+                render_cell(GridColumn::timeleft, record, scratch_);
+                tenvik1::limit_display_text(scratch_);
+            }
+            const std::string& fresh = text ? *text : scratch_;
             std::string& cell = texts_[at(row, col)];
-            if (cell != scratch_) {
-                cell.swap(scratch_);
+            if (cell != fresh) {
+                cell = fresh;
                 out.changed_columns.push_back(col);
             }
         }
