@@ -403,5 +403,24 @@ TEST_F(RecordParser, SettingsAppliedInPlaceWithTheProxyPasswordRestored) {
     EXPECT_FALSE(untouched.contains("cert"));
 }
 
+// Only the mark says a value is sealed: a proxy password written by hand, or
+// by a build that stored it plain, is taken as it stands.
+TEST_F(RecordParser, ProxyPasswordWithoutTheProtectedMarkIsKeptAsWritten) {
+    const struct {
+        const char* attributes;
+        const char* kept;
+    } cases[] = {
+        {R"(value="plain pass")", "plain pass"},
+        {R"(value="plain pass" protected="0")", "plain pass"},
+    };
+    for (const auto& c : cases) {
+        settings.set("proxy_pass", "before");
+        const auto result = parse(std::string("<tenvik><settings><setting name=\"proxy_pass\" ") + c.attributes +
+                                  "/></settings></tenvik>");
+        EXPECT_TRUE(result.ok) << c.attributes;
+        EXPECT_EQ(settings.get("proxy_pass"), c.kept) << c.attributes;
+    }
+}
+
 }  // namespace
 }  // namespace tenvik1

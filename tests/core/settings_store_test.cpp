@@ -63,16 +63,34 @@ TEST_F(SettingsFile, EveryKeyRoundTrips) {
 }
 
 TEST_F(SettingsFile, StandardGzipReadsWhatWasWrittenAndPlainXmlReadsTheSame) {
-    const SettingsTable written = unusual_settings();
+    // Under this key "s3cret" seals to the text below (checked by OpenSSL
+    // alone in the password tests).
+    set_password_key_for_tests(std::string(PASSWORD_KEY_SIZE, '\x11'));
+    SettingsTable written;
+    written.set("username", "Ann & \"Bo\" <b\xc3\xa4r>");
+    written.set("email", "line\nnext\tend");
+    written.set("lang", "");
+    written.set("proxy_pass", "s3cret");
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<tenvik>\n"
+        "\t<settings>\n"
+        "\t\t<setting name=\"email\" value=\"line&#10;next&#09;end\" />\n"
+        "\t\t<setting name=\"lang\" value=\"\" />\n"
+        "\t\t<setting name=\"proxy_pass\" value=\"v1:X5zdCj6ofZu4I4FFO3d7Q5vBRkCYhg==\" protected=\"1\" />\n"
+        "\t\t<setting name=\"username\" value=\"Ann &amp; &quot;Bo&quot; &lt;b\xc3\xa4r>\" />\n"
+        "\t</settings>\n"
+        "</tenvik>\n";
     ASSERT_TRUE(save_settings(written, file()));
-    const std::string document = settings_document(written);
     EXPECT_EQ(command_output("gzip -dc '" + file().string() + "'"), document);
     EXPECT_EQ(*read_settings_text(file()), document);
 
+    const SettingsTable read = load(file());
+    for (const auto& [key, value] : written.entries()) EXPECT_EQ(read.get(key), value) << key;
     const fs::path plain = tmp.path() / "plain.cfg";
     write_file(plain, document);
     EXPECT_EQ(*read_settings_text(plain), document);
-    EXPECT_EQ(load(plain), written);
+    EXPECT_EQ(load(plain), read);
 }
 
 TEST_F(SettingsFile, DefaultsHoldEveryKey) {

@@ -13,8 +13,6 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "details/snipe_rules.h"
-#include "service/core/links.h"
 #include "service/forms/fitting_widgets.h"
 #include "service/windows/wx_strings.h"
 #include "tests/gui/details_fixture.h"
@@ -47,7 +45,7 @@ TEST_F(DetailsTest, ShowsTheItemAndItsSnipe) {
     pandrel::details* window = open(item);
 
     EXPECT_EQ(text_of(window->label_itemnumber), "285634129001");
-    EXPECT_EQ(window->item_address(), tenvik1::item_page_address("", "285634129001"));
+    EXPECT_EQ(window->item_address(), "https://www.ebay.com/itm/us/285634129001");
     EXPECT_EQ(text_of(window->label_seller), "lenshunter");
     EXPECT_EQ(text_of(window->label_timeleft), "2d 04h 11m");
     EXPECT_EQ(text_of(window->label_bids), "7");
@@ -56,7 +54,7 @@ TEST_F(DetailsTest, ShowsTheItemAndItsSnipe) {
     EXPECT_EQ(text_of(window->label_currency), "USD");
     EXPECT_EQ(text_of(window->label_qnty), "1");
     EXPECT_EQ(text_of(window->label_shipping), "USD 9.50");
-    EXPECT_EQ(text_of(window->label_minimumbid), *pandrel::minimum_bid_text("48.00", "120.00"));
+    EXPECT_EQ(text_of(window->label_minimumbid), "49.00");  // 48.00 and the increment of its band
     EXPECT_EQ(text_of(window->text_mybid), "61.00");
     EXPECT_EQ(text_of(window->text_myseconds), "8");
     EXPECT_EQ(text_of(window->text_notes), "Check the shutter speeds before paying.");
@@ -230,8 +228,7 @@ TEST_F(DetailsTest, LinksOpenTheItemPageAndTheCaptionTogglesTheBox) {
     EXPECT_EQ(window->label_itemnumber->GetToolTipText(), "Click to open in Browser");
     EXPECT_EQ(window->label_buyitnow->GetToolTipText(), "Click to Buy It Now");
 
-    const std::string page = tenvik1::item_page_address("de", "285634129001");
-    EXPECT_NE(page.find("de/285634129001"), std::string::npos) << page;
+    const std::string page = "https://www.ebay.com/itm/de/285634129001";
     pandrel::test::click_on(window->label_itemnumber);
     ASSERT_TRUE(PumpUntil([] { return pandrel::test::opened_addresses().size() == 1; }, 2s));
     pandrel::test::click_on(window->label_buyitnow);

@@ -11,7 +11,6 @@
 
 #include "details/details_window.h"
 #include "items/items_grid_table.h"
-#include "service/core/links.h"
 #include "tests/gui/item_commands_fixture.h"
 
 using namespace std::chrono_literals;
@@ -83,7 +82,7 @@ TEST_F(SelectRowTest, ATitleCellOpensTheItemPageOfTheCurrentRow) {
     window->selectRow(event);
     EXPECT_TRUE(open_windows<pandrel::details>().empty());
     EXPECT_EQ(pandrel::test::opened_addresses(),
-              std::vector<std::string>{tenvik1::item_page_address("", "110000000107")});
+              std::vector<std::string>{"https://www.ebay.com/itm/us/110000000107"});
 
     wxGridEvent other = double_click_event(row_of("110000000107"), 0);
     window->selectRow(other);

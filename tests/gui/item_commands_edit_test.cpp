@@ -241,8 +241,8 @@ TEST_F(InlineEditTest, AnEditOfAnItemNoLongerTrackedIsDropped) {
 }
 
 TEST_F(InlineEditTest, AColumnsRebuildSendsTheOpenEditFirst) {
-    const std::string ebayid = process().listed_items[1]->get(ItemField::ebayid);
-    wxTextCtrl* editor = edit(1, MYQNTY);
+    const std::string ebayid = "110000000112";  // a snipe on an offer of ten
+    wxTextCtrl* editor = edit(row_of(ebayid), MYQNTY);
     editor->ChangeValue("4");
     window->config->set("gridfields", "ebayid|myqnty");
     window->creategrid();
@@ -253,5 +253,5 @@ TEST_F(InlineEditTest, AColumnsRebuildSendsTheOpenEditFirst) {
     EXPECT_EQ(sent[0].value("id"), item(ebayid)->get(ItemField::id));
     EXPECT_EQ(sent[0].value("myqnty"), "4");
     EXPECT_EQ(window->grid_1->GetNumberCols(), 2);
-    EXPECT_EQ(cell(row_of(ebayid), 1), item(ebayid)->get(ItemField::myqnty));
+    EXPECT_EQ(cell(row_of(ebayid), 1), "4") << "the service's answer shows";
 }

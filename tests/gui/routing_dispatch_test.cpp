@@ -8,7 +8,6 @@
 
 #include <wx/textctrl.h>
 
-#include "service/core/links.h"
 #include "tests/gui/routing_fixture.h"
 
 using namespace std::chrono_literals;
@@ -48,7 +47,7 @@ TEST_F(RoutingTest, BrowserToolOpensThePageOfTheLastSelectedRow) {
     window->intercept_command = {};
     select_rows({0, 2});
     window->go_tool_item(pandrel::ID_BROWSER);
-    EXPECT_EQ(pandrel::test::opened_addresses(), Names{tenvik1::item_page_address("", "103")});
+    EXPECT_EQ(pandrel::test::opened_addresses(), Names{"https://www.ebay.com/itm/us/103"});
 }
 
 TEST_F(RoutingTest, GroupsTabRunsGroupCommandsForBrowserGroupAndDelete) {

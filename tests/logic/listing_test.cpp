@@ -39,6 +39,8 @@ TEST(Listing, GroupsListSelection) {
     EXPECT_EQ(selected_group_id(groups, 2, "Cameras"), "3");  // the first group of that name
     EXPECT_EQ(selected_group_id(groups, 1, "Lenses"), "5");
     EXPECT_EQ(selected_group_id(groups, 0, " All groups "), std::nullopt);
+    // Position 0 is the all-groups entry whatever its text, also when a group bears it.
+    EXPECT_EQ(selected_group_id(groups, 0, "Lenses"), std::nullopt);
     EXPECT_EQ(selected_group_id(groups, std::nullopt, "Lenses"), std::nullopt);
     EXPECT_EQ(selected_group_id(groups, 1, ""), std::nullopt);
     EXPECT_EQ(selected_group_id(groups, 4, "Gone"), std::nullopt);
@@ -62,7 +64,7 @@ TEST(Listing, CountdownAddsTheClockOffset) {
     count_down(*item, 999000, 0);
     EXPECT_EQ(item->get(ItemField::endtimeleft), "1000");
     EXPECT_EQ(item->endtimeleft_value, 1000);
-    EXPECT_EQ(item->get(ItemField::timeleft), tenvik1::timeconvert(1000));
+    EXPECT_EQ(item->get(ItemField::timeleft), "16m 40s");
 
     // Our clock an hour behind the service's: the end, 1000000 by the
     // service's clock, is 996400 by ours.
@@ -73,7 +75,7 @@ TEST(Listing, CountdownAddsTheClockOffset) {
 
     count_down(tenvik1::ItemTable{item}, 1000000, 0);
     EXPECT_EQ(item->get(ItemField::endtimeleft), "0");
-    EXPECT_EQ(item->get(ItemField::timeleft), tenvik1::timeconvert(0));
+    EXPECT_EQ(item->get(ItemField::timeleft), "Ended");
 
     count_down(*item, 1000000 + 86400, -5);
     EXPECT_EQ(item->get(ItemField::endtimeleft), "-86405");
