@@ -29,12 +29,16 @@ struct PopupEntry {
 };
 
 constexpr PopupEntry SEPARATOR{0, nullptr};
+// TRANSLATORS: context menu of an item: open its snipe details window.
 constexpr PopupEntry SNIPE{ID_DETAILS, wxTRANSLATE("Snipe")};
+// TRANSLATORS: context menu of an item: open its eBay page in the web browser.
 constexpr PopupEntry BROWSER{ID_BROWSER, wxTRANSLATE("Browser")};
+// TRANSLATORS: context menu of items: move them to a group.
 constexpr PopupEntry GROUP{ID_GROUP, wxTRANSLATE("Group")};
 constexpr PopupEntry REFRESH{ID_REFRESH, wxTRANSLATE("Refresh")};
 constexpr PopupEntry DELETE_ITEMS{ID_DELETE, wxTRANSLATE("Delete")};
 constexpr PopupEntry ABOUT{wxID_ABOUT, wxTRANSLATE("About")};
+// TRANSLATORS: context menu of a group: open the group editor.
 constexpr PopupEntry EDIT_GROUP{ID_GRPEDIT, wxTRANSLATE("Edit")};
 constexpr PopupEntry SHOW_GROUP{ID_GRPSHOW, wxTRANSLATE("Show Items")};
 constexpr PopupEntry ADD_GROUP{ID_GRPADD, wxTRANSLATE("Add new Group")};

@@ -119,6 +119,7 @@ void guimain::loadconfig(const std::filesystem::path& path) {
 void guimain::show_title() {
     const std::string& user = config ? config->get("username") : std::string();
     // The offline form is not translated; "Online" is.
+    // TRANSLATORS: in the window title, in brackets after the program's name and before the user name.
     const std::string text = Online ? title + " (" + tenvik1::tr("Online") + ") - " + user
                                     : title + " (Offline) - " + user;
     SetTitle(to_wx(text));

@@ -31,6 +31,7 @@ std::string current_exception_text() {
     }
     // A system's message may come in the C library's encoding.
     if (!text.empty() && !tenvik1::valid_utf8(text)) text = to_utf8(wxString(text.c_str(), wxConvLibc));
+    // TRANSLATORS: in place of the description of an error that came without one.
     return text.empty() ? tenvik1::tr("unknown error") : text;
 }
 

@@ -113,8 +113,8 @@ void load_settings() {
     }
     std::string error;
     if (const auto kept = tenvik1::keep_damaged_file(path, &error)) {
-        // TRANSLATORS: %s is the path of the kept copy of the old settings file.
         add_startup_problem(with_value(
+            // TRANSLATORS: %s is the path of the kept copy of the old settings file.
             tenvik1::tr("The settings file could not be read and was kept as %s; the default settings are in use"),
             kept->string()));
         return;

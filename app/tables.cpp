@@ -43,20 +43,29 @@ std::vector<std::string> site_names() {
 
 std::vector<GridName> grid_names() {
     return {
+        // TRANSLATORS: item-grid column titles follow; keep them short, as columns
+        // are narrow. This one: the eBay item number.
         {"ebayid", tenvik1::tr("ID")},
         {"title", tenvik1::tr("Title")},
         {"seller", tenvik1::tr("Seller")},
+        // TRANSLATORS: column title: the auction's current bid.
         {"currentbid", tenvik1::tr("Cur.Bid")},
         {"bids", tenvik1::tr("Bids")},
+        // TRANSLATORS: column title: the item's Buy It Now price.
         {"buyitnow", tenvik1::tr("BuyItNow")},
+        // TRANSLATORS: column title: the quantity offered.
         {"qnty", tenvik1::tr("Qnt")},
         {"ship", tenvik1::tr("Shipping")},
         {"timeleft", tenvik1::tr("Time Left")},
         {"mybid", tenvik1::tr("My Bid")},
+        // TRANSLATORS: column title: the quantity the user's snipe bids for.
         {"myqnty", tenvik1::tr("My Qnty")},
+        // TRANSLATORS: column title: seconds before the end at which the snipe bids.
         {"mytime", tenvik1::tr("My Time")},
+        // TRANSLATORS: column title: how far the purchase has got (paid, item received, feedback).
         {"status", tenvik1::tr("Stage")},
         {"payment", tenvik1::tr("Payment")},
+        // TRANSLATORS: column title: the group the item is in.
         {"group", tenvik1::tr("Group")},
         {"notes", tenvik1::tr("Note")},
     };
@@ -74,8 +83,11 @@ Translated make_translated() {
     Translated t;
     t.stage_ids["buyer"] = {
         {"", "1"},
+        // TRANSLATORS: stages of a purchase, shown in the Stage column and chosen in the snipe details.
         {tenvik1::tr("Paid"), "3"},
+        // TRANSLATORS: stage of a purchase: the item has arrived.
         {tenvik1::tr("GotItem"), "4"},
+        // TRANSLATORS: stage of a purchase: feedback has been left.
         {tenvik1::tr("Feedback"), "5"},
     };
     t.stage_ids["seller"] = {};

@@ -30,8 +30,11 @@ constexpr std::array<ToolSpec, 10> TOOLS = {{
     {0, nullptr, nullptr, nullptr},
     {wxID_PREFERENCES, wxTRANSLATE("Settings"), "preferences", wxTRANSLATE("Settings")},
     {0, nullptr, nullptr, nullptr},
+    // TRANSLATORS: short tool label under its icon; the tooltip says more.
     {ID_DETAILS, wxTRANSLATE("Snipe"), "details", wxTRANSLATE("Sniping/Details")},
+    // TRANSLATORS: short tool label: open the item's page in the web browser.
     {ID_BROWSER, wxTRANSLATE("Browser"), "browser", wxTRANSLATE("Open in Browser")},
+    // TRANSLATORS: short tool label: move the selected items to a group.
     {ID_GROUP, wxTRANSLATE("Group"), "group", wxTRANSLATE("Move to Group")},
     {ID_REFRESH, wxTRANSLATE("&Refresh"), "refresh", wxTRANSLATE("Refresh items")},
     {ID_DELETE, wxTRANSLATE("&Delete"), "delete", wxTRANSLATE("Delete")},

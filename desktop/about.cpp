@@ -22,9 +22,11 @@ void guimain::go_about() {
     wxAboutDialogInfo info;
     info.SetName(ABOUT_NAME);
     info.SetVersion(to_wx(std::string(VERSION) + " (build " + SUBVERSION + ")"));
-    info.SetDescription(to_wx(tenvik1::tr("Pandrel Auction Bid Sniper allows you to place a bid at last seconds\n"
-                                          "on eBay auction in order to win it at best price possible.") +
-                              "\n\n" + tenvik1::tr("System:") + " " + tenvik1::platform_description() + "\n"));
+    const wxString about = tr_wx("Pandrel Auction Bid Sniper allows you to place a bid at last seconds\n"
+                                 "on eBay auction in order to win it at best price possible.");
+    // TRANSLATORS: followed by the operating system's name, release and version.
+    const wxString system = tr_wx("System:");
+    info.SetDescription(about + "\n\n" + system + " " + to_wx(tenvik1::platform_description()) + "\n");
     info.SetCopyright(COPYRIGHT);
     info.SetWebSite(to_wx(tenvik1::links("download")));
     if (SYSTEM() == "Windows" && icon.IsOk()) info.SetIcon(icon);

@@ -34,6 +34,8 @@ void guimain::populatedata_groups(const std::string& groupname) {
 
     wxArrayString entries;
     entries.reserve(groups.size() + 1);
+    // TRANSLATORS: the first entry of the groups list, which lists every item;
+    // the blanks around it set it apart from the groups' names.
     entries.push_back(tr_wx(" All groups "));
     for (const auto& group : groups) entries.push_back(to_wx(group->get(GroupField::groupname)));
     list_box_1->Set(entries);

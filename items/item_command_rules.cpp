@@ -71,24 +71,37 @@ std::string translated_with(const char* format, std::string_view value) {
 }
 
 std::string refresh_question(std::size_t rows) {
+    // TRANSLATORS: %s is the number of items, 2 or more; "This will take some
+    // time..." follows on the next line.
     return translated_with("Refresh %s items in your list?", std::to_string(rows)) + "\n" +
+           // TRANSLATORS: second line of the question "Refresh %s items in your list?".
            tenvik1::tr("This will take some time...");
 }
 
 std::string refresh_summary(std::size_t count) {
     // Each word in a call of its own, so that both reach the catalogue.
-    const std::string noun = count == 1 ? tenvik1::tr("item") : tenvik1::tr("items");
+    // TRANSLATORS: the summary "<count> item updated" or "<count> items
+    // updated" is put together from three words translated one by one.
+    const std::string noun = count == 1 ? tenvik1::tr("item")
+                                        // TRANSLATORS: the plural, in "<count> items updated".
+                                        : tenvik1::tr("items");
+    // TRANSLATORS: last word of "<count> items updated".
     return std::to_string(count) + " " + noun + " " + tenvik1::tr("updated");
 }
 
 std::string refresh_step_text(std::string_view ebayid) {
+    // TRANSLATORS: followed by an item number and " ..".
     return tenvik1::tr("Refreshing") + " " + std::string(ebayid) + " ..";
 }
 
 std::string delete_question(std::size_t rows) {
     const std::string count = std::to_string(rows);
-    return rows == 1 ? translated_with("Delete %s item from your list?", count)
-                     : translated_with("Delete %s items from your list?", count);
+    if (rows == 1) {
+        // TRANSLATORS: %s is the number of items, here always 1.
+        return translated_with("Delete %s item from your list?", count);
+    }
+    // TRANSLATORS: %s is the number of items, 2 or more.
+    return translated_with("Delete %s items from your list?", count);
 }
 
 std::vector<std::string> move_group_choices(const tenvik1::GroupTable& groups) {

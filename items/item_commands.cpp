@@ -120,6 +120,7 @@ bool guimain::click_addnew(const std::string& number, bool notify, bool quick, b
         const std::string ebayid = added ? added->get(ItemField::ebayid) : lookup.number;
         switch (add_report(lookup.already_tracked, row.has_value(), before.size(), state.items.size())) {
             case AddReport::updated: {
+                // TRANSLATORS: %s is the eBay item number.
                 const std::string message = translated_with("Item #%s has been updated", ebayid);
                 text_addnew->ChangeValue(wxString());
                 if (systray) _balloon(message, 3000, added);
@@ -135,6 +136,7 @@ bool guimain::click_addnew(const std::string& number, bool notify, bool quick, b
             case AddReport::added: {
                 const bool asksnipe = config->flag("asksnipe");
                 if (asksnipe && row) selectRow(*row);
+                // TRANSLATORS: %s is the eBay item number.
                 const std::string message = translated_with("Item #%s has been added", ebayid);
                 if (systray) _balloon(message);
                 else if (!asksnipe) info_msg(message);
@@ -162,10 +164,12 @@ void guimain::item_refresh(const ItemSelection& selection) {
         bool answered = false;
         {
             CommandProgress progress(parent, tr("Refresh progress"), 2);
+            // TRANSLATORS: a progress step, shown alone or followed by an item number and " ..".
             progress.update(1, tr("Refreshing"));
             answered = click_addnew(ebayid, false);
             progress.update(2, tr("Done"));
         }
+        // TRANSLATORS: %s is the eBay item number.
         if (answered) info_msg(translated_with("Item #%s has been updated", ebayid));
         return;
     }

@@ -212,6 +212,7 @@ SettingsFileText read_settings_file(const fs::path& path) {
     if (ec) return fail(FileState::unreadable, ec.message());
     if (fs::is_directory(st)) return fail(FileState::unreadable, system_error_text(EISDIR));
     // Opening a pipe or a device could block or never end.
+    // TRANSLATORS: why a settings file could not be read, after its path and ": ".
     if (!fs::is_regular_file(st)) return fail(FileState::unreadable, tr("not a regular file"));
 
     errno = 0;
@@ -244,14 +245,17 @@ SettingsFileText read_settings_file(const fs::path& path) {
     const int read_errno = errno;
     const int closed = gzclose_r(file);
     if (state == Z_OK) state = closed;
+    // TRANSLATORS: why a settings file could not be read, after its path and ": ".
     if (too_large) return fail(FileState::damaged, tr("too large"));
     switch (state) {
     case Z_OK:
         result.state = FileState::read;
         return result;
     case Z_DATA_ERROR:
+        // TRANSLATORS: why a settings file could not be read, after its path and ": ".
         return fail(FileState::damaged, tr("damaged compressed data"));
     case Z_BUF_ERROR:
+        // TRANSLATORS: why a settings file could not be read, after its path and ": ".
         return fail(FileState::damaged, tr("compressed data cut short"));
     case Z_ERRNO:
         return fail(FileState::unreadable, system_error_text(read_errno != 0 ? read_errno : EIO));
@@ -384,6 +388,7 @@ bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string
 bool write_compressed_atomic(const fs::path& path, const std::string& content, std::string* error) {
     const std::string compressed = gzip_compress(content);
     if (compressed.empty()) {
+        // TRANSLATORS: why the settings file could not be written, after its path and ": ".
         set_error(error, path.string() + ": " + tr("compression failed"));
         return false;
     }

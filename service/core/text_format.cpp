@@ -32,6 +32,7 @@ const std::string& ended_text() {
     static std::string text;
     static std::uint64_t generation = ~std::uint64_t{0};
     if (generation != translator_generation()) {
+        // TRANSLATORS: the time left of an auction that is over, in the Time Left column.
         text = tr("Ended");
         generation = translator_generation();
     }

@@ -106,7 +106,13 @@ void MyMainFrame::build_groups_page() {
 
     grid_2 = new wxGrid(pane, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_THEME);
     setup_grid(grid_2, 4);
-    const wxString titles[] = {_("Group name"), _("To win"), _("Total items"), _("Notes")};
+    const wxString titles[] = {
+        _("Group name"),
+        // TRANSLATORS: column title: how many of the group's items the user wants to win.
+        _("To win"),
+        _("Total items"),
+        _("Notes"),
+    };
     const int widths[] = {110, 45, 55, 170};  // dialog units, so they follow the font
     for (int col = 0; col < 4; ++col) {
         grid_2->SetColLabelValue(col, titles[col]);

@@ -182,6 +182,7 @@ guimain* main_window() {
 }
 
 std::string request_failed_text(const std::string& err) {
+    // TRANSLATORS: followed by the reason, often the network library's own words in English.
     return tr("Request failed: ") + (err.empty() ? tr("no reply from the service") : err);
 }
 
@@ -202,6 +203,7 @@ std::string generic::postpage(const std::string& address, const RequestFields& f
 
 std::string generic::request(const std::string& address, const RequestFields* fields, bool post) {
     std::string reply = quiet_request(address, fields, post);
+    // TRANSLATORS: after "Request failed: ".
     if (reply.empty()) status(request_failed_text(wc ? wc->err() : tr("no connection to the service")));
     return reply;
 }
@@ -279,6 +281,7 @@ void generic::openweb(const std::string& address) {
         return;
     }
     wxLogNull no_log_box;  // the status line says it, not a log window
+    // TRANSLATORS: followed by the web address that was to be opened.
     if (!wxLaunchDefaultBrowser(to_wx(address))) status(tr("Could not open the web browser for ") + address);
 }
 

@@ -31,6 +31,7 @@ std::string replace_placeholder(std::string format, const std::string& value) {
 }  // namespace
 
 std::string sign_in_failure_reason(const std::string& err) {
+    // TRANSLATORS: after "Sign-in failed: " or "Request failed: ".
     if (err.empty()) return tr("no reply from the service");
     // "HTTP 403: Wrong user name or password": the service's own words.
     if (err.rfind("HTTP ", 0) == 0) {
@@ -44,6 +45,7 @@ std::string sign_in_failure_reason(const std::string& err) {
 std::string clock_offset_text(std::int64_t offset) {
     if (offset >= -1 && offset <= 1) return {};
     const std::string value = (offset > 0 ? "+" : "") + to_text(offset);
+    // TRANSLATORS: %s is a signed number of seconds, "+3612" when the service's clock is ahead.
     return replace_placeholder(tr("Clock offset to service: %s s"), value);
 }
 
@@ -149,6 +151,7 @@ bool guimain::go_online2(const std::string& protected_password, bool verbose) {
 
 bool guimain::sign_in(const std::string& user, const std::string& plain_password, bool verbose) {
     if (!wc) {
+        // TRANSLATORS: after "Sign-in failed: ".
         sign_in_failed(tr("no connection to the service is set up"), verbose);
         return false;
     }
@@ -172,6 +175,7 @@ bool guimain::sign_in(const std::string& user, const std::string& plain_password
         const auto message = error.find("message");
         sign_in_failed(message != error.end() && !message->second.empty()
                            ? message->second
+                           // TRANSLATORS: after "Sign-in failed: ".
                            : tr("the service did not accept the sign-in"),
                        verbose);
         return false;
@@ -196,6 +200,7 @@ bool guimain::sign_in(const std::string& user, const std::string& plain_password
 }
 
 void guimain::sign_in_failed(const std::string& reason, bool verbose) {
+    // TRANSLATORS: followed by the reason, the service's own message or one of the texts marked as following it.
     const std::string text = tr("Sign-in failed: ") + reason;
     status(text);
     if (verbose) error_msg(text);

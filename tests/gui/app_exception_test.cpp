@@ -16,7 +16,8 @@ using namespace std::chrono_literals;
 using pandrel::test::ExpectText;
 using pandrel::test::PumpUntil;
 
-const char* const GOES_ON = "What you were doing may not have been finished. The program goes on; your settings are kept.";
+const char* const GOES_ON =
+    "What you were doing may not have been finished. The program goes on; your settings are kept.";
 
 class StrayException : public pandrel::test::MainWindowTest {};
 

@@ -199,7 +199,8 @@ TEST_F(CatalogueRules, SecondAddWithAllGroupsSelectedCarriesNoGroup) {
     sandbox->clear_requests();
     pandrel::send(*wc, pandrel::addnew_request("110012345678",
                                                pandrel::selected_group_name(1, "Kameras & Objektive", groups)));
-    pandrel::send(*wc, pandrel::addnew_request("110012345679", pandrel::selected_group_name(0, " All groups ", groups)));
+    pandrel::send(*wc,
+                  pandrel::addnew_request("110012345679", pandrel::selected_group_name(0, " All groups ", groups)));
     auto log = sandbox->requests();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].value("group"), "Kameras & Objektive");
