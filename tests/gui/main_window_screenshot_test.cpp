@@ -21,7 +21,8 @@ protected:
     void take(const std::string& lang, const std::string& loaded, const std::string& picture) {
         service->populate_demo(pandrel::test::USER);
         wxTEST_DIALOG(open({{"autologin", "1"}, {"lang", lang}}), ExpectText(loaded));
-        window->SetSize(window->FromDIP(wxSize(1200, 600)));
+        // The size a new user's window has.
+        EXPECT_EQ(window->GetSize(), wxSize(1000, 550));
         window->Raise();
         pandrel::test::pump_for(300ms);
         window->_updatetime();
