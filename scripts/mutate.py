@@ -574,6 +574,8 @@ def run_one(args, scratch: Scratch, m: Mutation, baseline: dict[str, set[str]]) 
             parts[-1] += f" and others (log: {log_path})"
         if m.tests and not expected:
             parts[-1] += f" (none of the expected {m.tests})"
+    if not parts:
+        problems[0] = "when " + problems[0]
     return "caught", "; ".join(parts + problems)
 
 
