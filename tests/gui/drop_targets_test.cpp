@@ -12,6 +12,7 @@
 
 #include "items/drop_targets.h"
 #include "tests/gui/item_commands_fixture.h"
+#include "tests/support/widget_clicks.h"
 
 using namespace std::chrono_literals;
 using pandrel::process;
@@ -100,6 +101,33 @@ TEST_F(DropTest, ADropOnAGroupEntryMovesTheNamedItemsThere) {
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].value("movegroup"), "0");
     EXPECT_EQ(item("110000000107")->get(ItemField::groupname), "");
+}
+
+// The whole way, as a user drags: rows picked up by their labels and let go
+// over a group's entry, with the drop point the toolkit reports.
+TEST_F(DropTest, RowsDraggedByTheirLabelsOntoAGroupEntryMoveThere) {
+    const std::vector<std::string> moved = {"110000000107", "110000000109"};
+    wxGrid* grid = window->grid_1;
+    grid->ClearSelection();
+    for (const std::string& ebayid : moved) grid->SelectRow(row_of(ebayid), true);
+    const int watches = window->list_box_1->FindString("Watches", true);
+    ASSERT_NE(watches, wxNOT_FOUND);
+    const wxPoint to = pandrel::test::list_entry_point(*window->list_box_1, watches);
+    ASSERT_NE(to, wxDefaultPosition);
+
+    wxWindow* labels = grid->GetGridRowLabelWindow();
+    const wxRect first = grid->CellToRect(row_of(moved[0]), 0);
+    const wxPoint from = labels->ClientToScreen(
+        wxPoint(labels->GetClientSize().x / 2, grid->CalcScrolledPosition(first.GetPosition()).y + first.height / 2));
+    ASSERT_TRUE(pandrel::test::press_and_drag(from, to));
+    ASSERT_TRUE(PumpUntil([&] { return !requests_to("groupmove", "move").empty(); }, 3s));
+    pandrel::test::pump_for(30ms);
+
+    const auto moves = requests_to("groupmove", "move");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].value("movegroup"), "2");
+    EXPECT_EQ(moves[0].values("id"), ids_of(moved));
+    for (const std::string& ebayid : moved) EXPECT_EQ(item(ebayid)->get(ItemField::groupname), "Watches");
 }
 
 TEST_F(DropTest, ADropNamingNoTrackedItemStillSendsTheMove) {

@@ -11,6 +11,7 @@
 #include "desktop/item_balloon.h"
 #include "details/details_window.h"
 #include "tests/gui/item_commands_fixture.h"
+#include "tests/support/widget_clicks.h"
 
 using namespace std::chrono_literals;
 using pandrel::process;
@@ -130,10 +131,18 @@ TEST_F(ItemCommandsTest, ReferencesFindTheItemTheyNameAndTheReportSaysAddedUpdat
     }
 }
 
+// The group is chosen with clicks on the groups list.
 TEST_F(ItemCommandsTest, TheSelectedGroupGoesWithTheAddAndStaysListed) {
-    window->list_box_1->SetStringSelection("Watches");
-    window->group_click();
+    const auto click_entry = [&](int entry) {
+        const wxPoint at = pandrel::test::list_entry_point(*window->list_box_1, entry);
+        ASSERT_NE(at, wxDefaultPosition) << "entry " << entry;
+        pandrel::test::click_at(at);
+        ASSERT_TRUE(PumpUntil([&] { return window->list_box_1->GetSelection() == entry; }, 2s));
+    };
+    const int all_items = window->grid_1->GetNumberRows();
+    click_entry(window->list_box_1->FindString("Watches", true));
     const int listed = window->grid_1->GetNumberRows();
+    ASSERT_LT(listed, all_items) << "the list shows the group's items";
     wxTEST_DIALOG(window->click_addnew("110000000701"), ExpectText("Item #110000000701 has been added"));
     auto adds = requests_to("addnew");
     ASSERT_EQ(adds.size(), 1u);
@@ -142,8 +151,8 @@ TEST_F(ItemCommandsTest, TheSelectedGroupGoesWithTheAddAndStaysListed) {
     EXPECT_EQ(window->grid_1->GetNumberRows(), listed + 1);
     EXPECT_EQ(item("110000000701")->get(ItemField::groupname), "Watches");
 
-    window->list_box_1->SetSelection(0);  // all groups
-    window->group_click();
+    click_entry(0);  // all groups
+    EXPECT_EQ(window->grid_1->GetNumberRows(), all_items + 1);
     service->clear_requests();
     wxTEST_DIALOG(window->click_addnew("110000000702"), ExpectText("Item #110000000702 has been added"));
     adds = requests_to("addnew");

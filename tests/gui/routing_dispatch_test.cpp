@@ -17,11 +17,6 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-void click_tool(wxToolBar& toolbar, int id) {
-    ASSERT_TRUE(toolbar.GetToolEnabled(id)) << id;
-    toolbar.OnLeftClick(id, false);
-}
-
 TEST_F(RoutingTest, ItemToolsRunTheirCommandsOnlyWithARow) {
     open_with_records();
     wxToolBar& toolbar = *window->frame_1_toolbar;
@@ -37,8 +32,9 @@ TEST_F(RoutingTest, ItemToolsRunTheirCommandsOnlyWithARow) {
 
     // The entries of the one-item menu go the same way.
     commands.clear();
-    for (size_t position : {0u, 1u, 2u, 3u, 5u}) choose(*window->grid_1, *window->popupmenu1, position);
-    choose(*window->grid_1, *window->popupmenu3, 0);
+    for (size_t position : {0u, 1u, 2u, 3u, 5u}) choose(*window->grid_1, 1, 0, *window->popupmenu1, position);
+    select_rows({});
+    choose(*window->grid_1, 1, 0, *window->popupmenu3, 0);
     EXPECT_EQ(commands, (Names{"Snipe", "Browser", "MoveGroup", "Refresh", "Delete", "About"}));
 }
 
@@ -61,8 +57,9 @@ TEST_F(RoutingTest, GroupsTabRunsGroupCommandsForBrowserGroupAndDelete) {
     EXPECT_EQ(commands, (Names{"GroupShow", "GroupEdit", "GroupDelete"}));
 
     commands.clear();
-    for (size_t position : {0u, 1u, 2u, 4u}) choose(*window->grid_2, *window->popupmenu11, position);
-    choose(*window->grid_2, *window->popupmenu13, 0);
+    for (size_t position : {0u, 1u, 2u, 4u}) choose(*window->grid_2, 1, 0, *window->popupmenu11, position);
+    select_rows({});
+    choose(*window->grid_2, 1, 0, *window->popupmenu13, 0);
     EXPECT_EQ(commands, (Names{"GroupEdit", "GroupShow", "GroupAdd", "GroupDelete", "GroupAdd"}));
 
     // A double click on a group edits it.

@@ -1,7 +1,7 @@
 #pragma once
 // The main window with three items and three groups handed in as a reply,
 // the commands the dispatcher would run recorded instead of run, and the
-// context menus recorded instead of popped up.
+// context menus popped up and chosen by real clicks.
 
 #include <chrono>
 #include <string>
@@ -15,6 +15,8 @@
 
 #include "app/routing_rules.h"
 #include "tests/gui/main_window_fixture.h"
+#include "tests/support/menu_clicks.h"
+#include "tests/support/widget_clicks.h"
 
 namespace pandrel::test {
 
@@ -42,14 +44,15 @@ protected:
             commands.push_back(name);
             return true;
         };
-        window->show_popup_menu = [this](wxWindow& grid, wxMenu& menu, const wxPoint& at) {
-            popups.push_back({&grid, &menu, at});
-        };
     }
 
+    // Clicks the tab's label, as a user switches tabs.
     void show_tab(int tab) {
-        window->main_tabs->SetSelection(static_cast<size_t>(tab));
-        ASSERT_TRUE(PumpUntil([&] { return window->currenttab == tab; }));
+        if (window->currenttab == tab) return;
+        const wxRect label = tab_rect(*window->main_tabs, tab);
+        ASSERT_FALSE(label.IsEmpty()) << "tab " << tab << " is not on screen";
+        click_at(label.GetPosition() + label.GetSize() / 2);
+        ASSERT_TRUE(PumpUntil([&] { return window->currenttab == tab; }, std::chrono::seconds(2))) << "tab " << tab;
     }
     wxGrid* tab_grid() const { return window->currenttab == ID_TAB_GROUPS ? window->grid_2 : window->grid_1; }
     // Replaces the selection of the current tab's grid and tells the window.
@@ -63,12 +66,29 @@ protected:
         for (const int id : ITEM_TOOL_IDS) states.push_back(window->frame_1_toolbar->GetToolEnabled(id));
         return states;
     }
-    // Chooses the entry of a context menu at `position` as the toolkit does
-    // for a menu popped up on `grid`.
-    static void choose(wxWindow& grid, wxMenu& menu, size_t position) {
-        menu.SetInvokingWindow(&grid);
-        menu.SendEvent(menu.FindItemByPosition(position)->GetId());
-        menu.SetInvokingWindow(nullptr);
+    // Pops the context menu up with a real right click on the cell and clicks
+    // its entry at `position`; the menu must be `menu`.
+    static void choose(wxGrid& grid, int row, int col, const wxMenu& menu, size_t position) {
+        PopupMenuClick entry(menu, menu.FindItemByPosition(position)->GetId());
+        click_cell(grid, row, col, wxMOUSE_BTN_RIGHT);
+        EXPECT_TRUE(entry.chosen()) << "entry " << position << " of the menu popped up";
+    }
+    // Right-clicks the cell and tells which context menu popped up (closed
+    // again at once) and where its first entry showed.
+    const wxMenu* popped_up(wxGrid& grid, int row, int col, wxRect* first_entry = nullptr) {
+        PopupMenuWatch watch({window->popupmenu1.get(), window->popupmenu1b.get(), window->popupmenu2.get(),
+                              window->popupmenu3.get(), window->popupmenu11.get(), window->popupmenu12.get(),
+                              window->popupmenu13.get()});
+        click_cell(grid, row, col, wxMOUSE_BTN_RIGHT);
+        const wxMenu* menu = watch.shown();
+        if (first_entry) *first_entry = watch.first_entry();
+        return menu;
+    }
+    // A real click on the tool.
+    static void click_tool(wxToolBar& toolbar, int id) {
+        const wxRect tool = tool_rect(toolbar, id);
+        ASSERT_FALSE(tool.IsEmpty()) << "tool " << id << " is not on screen";
+        click_at(tool.GetPosition() + tool.GetSize() / 2);
     }
     // The centre of a cell of a grid on the screen.
     static wxPoint cell_centre(wxGrid& grid, int row, int col) {
@@ -86,13 +106,7 @@ protected:
         pump_for(std::chrono::milliseconds(20));
     }
 
-    struct Popup {
-        wxWindow* grid;
-        wxMenu* menu;
-        wxPoint at;
-    };
     std::vector<std::string> commands;  // what the dispatcher was about to run
-    std::vector<Popup> popups;
 };
 
 }  // namespace pandrel::test

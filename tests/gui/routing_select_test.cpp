@@ -1,6 +1,6 @@
 // click_select's table on both tabs with the tool states read back from the
 // toolbar, shown or hidden; selections made with the mouse; the context menu
-// that a right click chooses, Browser first in the title column.
+// that a right click pops up, and where, Browser first in the title column.
 
 #include <chrono>
 #include <vector>
@@ -48,8 +48,7 @@ TEST_P(RoutingSelect, ToolsAndContextMenuFollowTabAndSelection) {
 
     // A hidden toolbar shows the state it was given once it is shown.
     if (!window->frame_1_toolbar->IsShown()) {
-        window->frame_1_menubar->Check(pandrel::ID_VIEWTOOLBAR, true);
-        window->go_switchtoolbar();
+        ASSERT_TRUE(pandrel::test::choose_menu_entry(*window->frame_1_menubar, pandrel::ID_VIEWTOOLBAR));
         EXPECT_TRUE(window->frame_1_toolbar->IsShown());
         EXPECT_EQ(item_tools(), (std::vector<bool>{true, true, true, true, true}));
     }
@@ -80,29 +79,24 @@ TEST_F(RoutingTest, RightClickOnTheTitleCellOffersBrowserFirst) {
 
     // Title is the second visible column of the default columns.
     ASSERT_EQ(window->items_table->columns().at(1), pandrel::GridColumn::title);
-    click_cell(grid, 1, 1, wxMOUSE_BTN_RIGHT);
-    ASSERT_TRUE(PumpUntil([&] { return popups.size() == 1; }, 2s));
-    EXPECT_EQ(popups[0].menu, window->popupmenu1b.get());
+    wxRect first;
+    EXPECT_EQ(popped_up(grid, 1, 1, &first), window->popupmenu1b.get());
     EXPECT_EQ(window->popupmenu, window->popupmenu1b.get());
-    EXPECT_EQ(menu_labels(*popups[0].menu),
+    EXPECT_EQ(menu_labels(*window->popupmenu1b),
               (std::vector<std::string>{"Browser", "Snipe", "Group", "Refresh", "-", "Delete"}));
-    EXPECT_EQ(popups[0].grid, &grid);
-    // It opens where the pointer is.
-    EXPECT_TRUE(grid.GetScreenRect().Contains(grid.ClientToScreen(popups[0].at)));
-    EXPECT_EQ(grid.ClientToScreen(popups[0].at), cell_centre(grid, 1, 1));
+    // It opens where the pointer is: its first entry starts there, but for
+    // the menu's frame.
+    EXPECT_TRUE(wxRect(cell_centre(grid, 1, 1), wxSize(10, 10)).Contains(first.GetTopLeft()))
+        << first.x << "," << first.y;
 
     // Any other column offers Snipe first.
-    click_cell(grid, 1, 2, wxMOUSE_BTN_RIGHT);
-    ASSERT_TRUE(PumpUntil([&] { return popups.size() == 2; }, 2s));
-    EXPECT_EQ(popups[1].menu, window->popupmenu1.get());
-    EXPECT_EQ(menu_labels(*popups[1].menu),
+    EXPECT_EQ(popped_up(grid, 1, 2), window->popupmenu1.get());
+    EXPECT_EQ(menu_labels(*window->popupmenu1),
               (std::vector<std::string>{"Snipe", "Browser", "Group", "Refresh", "-", "Delete"}));
 
     // With several rows the title column changes nothing.
     click_cell(grid, 2, 0, wxMOUSE_BTN_LEFT, true);
-    click_cell(grid, 2, 1, wxMOUSE_BTN_RIGHT);
-    ASSERT_TRUE(PumpUntil([&] { return popups.size() == 3; }, 2s));
-    EXPECT_EQ(popups[2].menu, window->popupmenu2.get());
+    EXPECT_EQ(popped_up(grid, 2, 1), window->popupmenu2.get());
 }
 
 TEST_F(RoutingTest, ContextMenusOfBothTabsAndWhereTheyOpen) {
@@ -120,16 +114,14 @@ TEST_F(RoutingTest, ContextMenusOfBothTabsAndWhereTheyOpen) {
 
     // The title column is counted over the visible columns: here the third.
     select_rows({0});
-    click_cell(*window->grid_1, 0, 2, wxMOUSE_BTN_RIGHT);
-    ASSERT_TRUE(PumpUntil([&] { return popups.size() == 1; }, 2s));
-    EXPECT_EQ(popups[0].menu, window->popupmenu1b.get());
+    EXPECT_EQ(popped_up(*window->grid_1, 0, 2), window->popupmenu1b.get());
 
     show_tab(pandrel::ID_TAB_GROUPS);
     select_rows({1});
-    click_cell(*window->grid_2, 1, 0, wxMOUSE_BTN_RIGHT);
-    ASSERT_TRUE(PumpUntil([&] { return popups.size() == 2; }, 2s));
-    EXPECT_EQ(popups[1].menu, window->popupmenu11.get());
-    EXPECT_EQ(popups[1].grid, window->grid_2);
+    wxRect first;
+    EXPECT_EQ(popped_up(*window->grid_2, 1, 0, &first), window->popupmenu11.get());
+    EXPECT_TRUE(wxRect(cell_centre(*window->grid_2, 1, 0), wxSize(10, 10)).Contains(first.GetTopLeft()))
+        << first.x << "," << first.y;
 }
 
 }  // namespace

@@ -2,16 +2,14 @@
 // rule, the ending-soonest order, the drag from the row labels and the header
 // with its sort marker, as it shows on screen.
 
-#include <wx/dnd.h>
-#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "items/column_layout.h"
 #include "tests/gui/main_window_fixture.h"
+#include "tests/support/widget_clicks.h"
 
 using namespace std::chrono_literals;
 using pandrel::test::MainWindowTest;
@@ -221,37 +219,8 @@ TEST_F(SortingWindow, RowLabelsOfferTheSelectedNumbersToADrop) {
     const wxRect target = box->GetScreenRect();
     const wxPoint to(target.x + target.width / 2, target.y + target.height / 2);
 
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(from);
-    pump_for(30ms);
-    // The press is held, and then the drag runs, inside the press's handler;
-    // the moves and the release come from a timer, which keeps running.
-    // While the press is held only timers run: the first move warps the
-    // pointer, which runs no events, as a hand moves while the program
-    // waits. Once the drag runs, the simulator's moves may run events.
-    int step = 0;
-    wxTimer steps;
-    steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        const bool holding = loop && loop->IsYielding() && !loop->IsEventAllowedInsideYield(wxEVT_CATEGORY_USER_INPUT);
-        if (step == 0) {
-            if (!holding) return;
-            const wxPoint start = window->ScreenToClient(from);
-            window->WarpPointer(start.x + 20, start.y);
-            step = 1;
-            return;
-        }
-        if (holding) return;
-        if (step <= 9) {
-            mouse.MouseMove(from + (to - from) * step / 9);
-            ++step;
-            return;
-        }
-        mouse.MouseUp();
-        steps.Stop();
-    });
-    steps.Start(20);
-    mouse.MouseDown();
+    // The press is held, and then the drag runs, inside the press's handler.
+    ASSERT_TRUE(pandrel::test::press_and_drag(from, to));
     EXPECT_TRUE(PumpUntil([&] { return !box->GetValue().empty(); }, 3s));
     // In the order of the selected rows.
     EXPECT_EQ(to_utf8(box->GetValue()), "101\n103");
@@ -261,9 +230,7 @@ TEST_F(SortingWindow, RowLabelsOfferTheSelectedNumbersToADrop) {
     EXPECT_EQ(wxWindow::GetCapture(), nullptr);
 
     // A plain click on a row label still selects that row.
-    mouse.MouseMove(from + wxPoint(0, first.height));
-    pump_for(20ms);
-    mouse.MouseClick();
+    pandrel::test::click_at(from + wxPoint(0, first.height));
     EXPECT_TRUE(PumpUntil([&] { return grid->GetSelectedRows().size() == 1 && grid->IsInSelection(1, 0); }));
     pump_for(50ms);
     EXPECT_EQ(wxWindow::GetCapture(), nullptr);

@@ -1,63 +1,21 @@
 #include "tests/support/menu_clicks.h"
 
-#include <dlfcn.h>
-
 #include <functional>
 #include <vector>
 
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "tests/support/gui_test_support.h"
+#include "tests/support/widget_clicks.h"
 
 namespace pandrel::test {
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// GTK is reached through the symbols the toolkit already loaded, so the
-// tests need no GTK headers.
-struct Gtk {
-    int (*mapped)(void*) = nullptr;
-    void* (*toplevel)(void*) = nullptr;
-    void* (*window_of)(void*) = nullptr;
-    int (*origin)(void*, int*, int*) = nullptr;
-    int (*translate)(void*, void*, int, int, int*, int*) = nullptr;
-    int (*width)(void*) = nullptr;
-    int (*height)(void*) = nullptr;
-
-    Gtk() {
-        mapped = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
-        toplevel = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_toplevel"));
-        window_of = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-        origin = reinterpret_cast<int (*)(void*, int*, int*)>(dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
-        translate = reinterpret_cast<int (*)(void*, void*, int, int, int*, int*)>(
-            dlsym(RTLD_DEFAULT, "gtk_widget_translate_coordinates"));
-        width = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
-        height = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
-    }
-    bool usable() const { return mapped && toplevel && window_of && origin && translate && width && height; }
-};
-
-const Gtk& gtk() {
-    static const Gtk functions;
-    return functions;
-}
-
-wxRect widget_screen_rect(void* widget) {
-    const Gtk& g = gtk();
-    if (widget == nullptr || !g.usable() || !g.mapped(widget)) return {};
-    void* top = g.toplevel(widget);
-    void* window = top ? g.window_of(top) : nullptr;
-    if (window == nullptr) return {};
-    int x = 0, y = 0, left = 0, up = 0;
-    if (!g.translate(widget, top, 0, 0, &x, &y)) return {};
-    g.origin(window, &left, &up);
-    const int w = g.width(widget), h = g.height(widget);
-    if (w <= 1 || h <= 1) return {};
-    return {left + x, up + y, w, h};
-}
 
 // The item of `parent` that opens `submenu`.
 const wxMenuItem* item_opening(const wxMenu& parent, const wxMenu& submenu) {
@@ -84,11 +42,30 @@ void click() {
     pump_for(30ms);
 }
 
+// Notes the command event of one menu entry, whoever sends it.
+class CommandWatch : public wxEventFilter {
+public:
+    explicit CommandWatch(int id) : id_(id) { wxEvtHandler::AddFilter(this); }
+    ~CommandWatch() override { wxEvtHandler::RemoveFilter(this); }
+    CommandWatch(const CommandWatch&) = delete;
+    CommandWatch& operator=(const CommandWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_MENU && event.GetId() == id_) seen_ = true;
+        return Event_Skip;
+    }
+    bool seen() const { return seen_; }
+
+private:
+    int id_;
+    bool seen_ = false;
+};
+
 }  // namespace
 
-wxRect menu_title_rect(const wxMenu& menu) { return widget_screen_rect(menu.m_owner); }
+wxRect menu_title_rect(const wxMenu& menu) { return gtk_widget_screen_rect(menu.m_owner); }
 
-wxRect menu_entry_rect(const wxMenuItem& entry) { return widget_screen_rect(entry.GetMenuItem()); }
+wxRect menu_entry_rect(const wxMenuItem& entry) { return gtk_widget_screen_rect(entry.GetMenuItem()); }
 
 bool click_menu_entry(wxMenuBar& bar, int id, std::chrono::milliseconds step_timeout) {
     wxMenu* holder = nullptr;
@@ -120,6 +97,102 @@ bool click_menu_entry(wxMenuBar& bar, int id, std::chrono::milliseconds step_tim
     }
     return true;
 }
+
+bool choose_menu_entry(wxMenuBar& bar, int id, std::chrono::milliseconds timeout) {
+    const CommandWatch command(id);
+    const bool clicked = click_menu_entry(bar, id, timeout);
+    const bool sent = clicked && PumpUntil([&] { return command.seen(); }, timeout);
+    if (!sent) close_open_menus();
+    return sent;
+}
+
+struct PopupMenuClick::State {
+    State(const wxMenu& menu, int id) : menu(menu), id(id), command(id) {}
+    const wxMenu& menu;
+    int id;
+    CommandWatch command;
+    wxTimer ticks;
+    int shown_ticks = 0;
+    wxRect first_entry;
+};
+
+PopupMenuClick::PopupMenuClick(const wxMenu& menu, int id) : state_(std::make_unique<State>(menu, id)) {
+    State& s = *state_;
+    s.ticks.Bind(wxEVT_TIMER, [&s](wxTimerEvent&) {
+        const wxMenuItem* entry = s.menu.FindItem(s.id);
+        const wxRect rect = entry ? menu_entry_rect(*entry) : wxRect();
+        if (rect.IsEmpty()) return;
+        if (s.shown_ticks++ == 0) {
+            // A moment for the menu to settle where it was placed.
+            const wxMenuItemList& entries = s.menu.GetMenuItems();
+            if (!entries.empty()) s.first_entry = menu_entry_rect(*entries.front());
+            return;
+        }
+        wxUIActionSimulator input;
+        if (s.shown_ticks == 2) {
+            input.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
+            return;
+        }
+        s.ticks.Stop();
+        input.MouseClick();
+    });
+    s.ticks.Start(25);
+}
+
+PopupMenuClick::~PopupMenuClick() {
+    state_->ticks.Stop();
+    // Escape goes to whatever has the focus, so only to a menu still open.
+    for (const wxMenuItem* entry : state_->menu.GetMenuItems()) {
+        if (menu_entry_rect(*entry).IsEmpty()) continue;
+        close_open_menus();
+        break;
+    }
+}
+
+bool PopupMenuClick::chosen(std::chrono::milliseconds timeout) {
+    return PumpUntil([this] { return state_->command.seen(); }, timeout);
+}
+
+wxRect PopupMenuClick::first_entry() const { return state_->first_entry; }
+
+struct PopupMenuWatch::State {
+    std::vector<const wxMenu*> menus;
+    wxTimer ticks;
+    const wxMenu* shown = nullptr;
+    wxRect first_entry;
+    bool closed = false;
+};
+
+PopupMenuWatch::PopupMenuWatch(std::vector<const wxMenu*> menus) : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.menus = std::move(menus);
+    s.ticks.Bind(wxEVT_TIMER, [&s](wxTimerEvent&) {
+        if (s.shown == nullptr) {
+            for (const wxMenu* menu : s.menus) {
+                const wxMenuItemList& entries = menu->GetMenuItems();
+                const wxRect rect = entries.empty() ? wxRect() : menu_entry_rect(*entries.front());
+                if (rect.IsEmpty()) continue;
+                s.shown = menu;
+                s.first_entry = rect;
+            }
+            return;
+        }
+        // The menu has the keyboard while it is open.
+        s.ticks.Stop();
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        s.closed = true;
+    });
+    s.ticks.Start(25);
+}
+
+PopupMenuWatch::~PopupMenuWatch() { state_->ticks.Stop(); }
+
+const wxMenu* PopupMenuWatch::shown(std::chrono::milliseconds timeout) {
+    PumpUntil([this] { return state_->closed; }, timeout);
+    return state_->shown;
+}
+
+wxRect PopupMenuWatch::first_entry() const { return state_->first_entry; }
 
 void close_open_menus() {
     wxUIActionSimulator input;
