@@ -3,6 +3,7 @@
 // It is declared once here; its operations are defined in the folder of the
 // subsystem they belong to, one concern a file, as each section names.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -69,6 +70,8 @@ public:
     // Logout: the `logout` request, whose reply does not matter, the session
     // forgotten, offline, then the analytics hit.
     void go_offline();
+    // How long Logout waits for the service before it goes offline anyway.
+    std::chrono::milliseconds logout_timeout{10000};
     void go_online_silent();
     void go_settings();
     // The close request: asks "Do you want to exit?" while the window is

@@ -171,7 +171,10 @@ void guimain::go_offline() {
     const ServiceRequest logout = logout_request();
     // Its reply does not matter: the window goes offline all the same, and
     // the session cookie goes with it even when the service did not hear.
-    quiet_request(logout.address, &logout.fields, logout.method == Method::post);
+    // A GET; a service that does not answer soon is left behind.
+    wait_for_reply([&](webclient2::WebClient& client) {
+        return client.getpage(logout.address, logout.fields, logout_timeout);
+    });
     if (wc) wc->forget_session();
     status(tenvik1::tr("Disconnected"));
     get_offline();

@@ -96,4 +96,21 @@ TEST_F(MainWindowLogout, WindowPaintsWhileTheLogoutWaitsAndAStalledHitGivesUpSoo
     EXPECT_LT(took, 15s);
 }
 
+TEST_F(MainWindowLogout, AStalledServiceHoldsTheLogoutOnlyForItsOwnTimeout) {
+    window->logout_timeout = 400ms;
+    service->inject_fault(Fault::stall);  // the logout
+    service->inject_fault(Fault::stall);  // the hit
+
+    const auto started = std::chrono::steady_clock::now();
+    window->go_offline();
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    EXPECT_EQ(request_paths(), (std::vector<std::string>{path_of("logout"), path_of("urchin")}));
+    EXPECT_FALSE(window->Online);
+    EXPECT_EQ(status_text(), "Disconnected");
+    // The logout's own wait and the hit's few seconds, not the minute of any
+    // other request.
+    EXPECT_LT(took, 10s);
+}
+
 }  // namespace
