@@ -73,6 +73,12 @@ public:
         if (!pid_) return;
         ::kill(pid_, SIGTERM);
         int status = 0;
+        // tinyproxy now and then misses the SIGTERM; it is not worth a hung suite.
+        for (int i = 0; i < 200; ++i) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(pid_, SIGKILL);
         ::waitpid(pid_, &status, 0);
     }
     bool running() const { return pid_ && accepting(); }
