@@ -108,8 +108,8 @@ TEST_F(ItemCommandsTest, BrowserOpensTheItemPageWithTheCountryPrefix) {
     window->config->set("country", "de");
     window->item_browser(select({"110000000109"}));
     EXPECT_EQ(pandrel::test::opened_addresses(),
-              (std::vector<std::string>{tenvik1::links("viewitem") + "us/110000000107",
-                                        tenvik1::links("viewitem") + "de/110000000109"}));
+              (std::vector<std::string>{"https://www.ebay.com/itm/us/110000000107",
+                                        "https://www.ebay.com/itm/de/110000000109"}));
 }
 
 class InlineEditTest : public ItemCommandsTest {

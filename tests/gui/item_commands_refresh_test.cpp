@@ -1,6 +1,7 @@
 // Refreshing the selected items: one without a question, several after one
 // (unless askok), quick adds but the last, the abort button and the summary.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,9 +13,11 @@
 #include "items/command_progress.h"
 #include "tests/gui/item_commands_fixture.h"
 
+using namespace std::chrono_literals;
 using pandrel::CommandProgress;
 using pandrel::test::ExpectText;
 using pandrel::test::ItemCommandsTest;
+using pandrel::test::PumpUntil;
 
 namespace {
 
@@ -31,14 +34,16 @@ class ItemRefreshTest : public ItemCommandsTest {
 protected:
     void SetUp() override {
         ItemCommandsTest::SetUp();
-        // Records every step the progress dialog shows; a test may press
-        // abort at one of them.
+        // Records every step the progress dialog shows; a test may click
+        // its abort button at one of them.
         CommandProgress::after_update() = [this](wxProgressDialog& dialog, int value) {
             steps.push_back({to_utf8(dialog.GetTitle()), value, to_utf8(dialog.GetMessage())});
             if (abort_at && *abort_at == value) {
-                wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
-                press.SetEventObject(dialog.FindWindow(wxID_CANCEL));
-                dialog.FindWindow(wxID_CANCEL)->ProcessWindowEvent(press);
+                wxWindow* abort = dialog.FindWindow(wxID_CANCEL);
+                ASSERT_NE(abort, nullptr) << "the dialog has no abort button";
+                ASSERT_TRUE(PumpUntil([&] { return abort->IsShownOnScreen() && abort->IsEnabled(); }, 2s));
+                pandrel::test::click_on(abort);
+                EXPECT_TRUE(PumpUntil([&] { return dialog.WasCancelled(); }, 2s));
             }
         };
     }
@@ -127,7 +132,7 @@ TEST_F(ItemRefreshAskOkTest, OnlyAnsweredItemsAreReportedUpdated) {
             wxTEST_DIALOG(window->item_refresh(select(c.items)), ExpectText(*c.report));
         } else {
             window->item_refresh(select(c.items));  // a box here fails the test
-            EXPECT_EQ(status_text(), "Request failed: " + window->wc->err());
+            EXPECT_EQ(status_text(), "Request failed: HTTP 500 Internal Server Error");
         }
         service->clear_faults();
     }

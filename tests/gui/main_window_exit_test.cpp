@@ -12,6 +12,7 @@
 #include "items/columns.h"
 #include "service/core/platform.h"
 #include "tests/gui/main_window_fixture.h"
+#include "tests/support/menu_clicks.h"
 #include "tests/support/window_manager.h"
 
 using namespace std::chrono_literals;
@@ -85,9 +86,9 @@ TEST_F(MainWindowExit, EndsWithoutAskingWhenToldNotToOrFromTheTray) {
 TEST_F(MainWindowExit, QuitFromTheFileMenuNeverAsks) {
     open();
     make_active();
-    wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
-    window->ProcessWindowEvent(quit);
-    EXPECT_TRUE(ending());
+    ASSERT_TRUE(pandrel::test::click_menu_entry(*window->frame_1_menubar, wxID_EXIT));
+    const wxWeakRef<wxFrame> alive(window);
+    EXPECT_TRUE(pandrel::test::PumpUntil([&] { return !alive || ending(); }, 2s));
 }
 
 // The window manager's close request reaches the toolkit while a reply is

@@ -25,14 +25,17 @@ constexpr const char* REFRESHED = "Data refreshed from server";
 struct FaultCase {
     const char* name;
     Fault fault;
+    const char* status;  // the status line after it
 };
 const std::vector<FaultCase> FAULTS = {
-    {"HTTP 500", Fault::http_500},
-    {"empty body", Fault::empty_body},
-    {"malformed", Fault::malformed_xml},
-    {"closed mid-reply", Fault::close_connection},
-    {"closed before the reply", Fault::close_before_reply},
-    {"timed out", Fault::stall},
+    {"HTTP 500", Fault::http_500, "Request failed: HTTP 500 Internal Server Error"},
+    {"empty body", Fault::empty_body, "Request failed: The service sent an empty reply"},
+    {"malformed", Fault::malformed_xml, "Request failed: The service sent a reply that is not a valid XML document"},
+    {"closed mid-reply", Fault::close_connection,
+     "Request failed: The connection was closed before the whole reply arrived"},
+    {"closed before the reply", Fault::close_before_reply,
+     "Request failed: The service closed the connection without a reply"},
+    {"timed out", Fault::stall, "Request failed: Timed out after 1 second"},
 };
 
 // Which list meets the fault.
@@ -58,7 +61,6 @@ protected:
         if (before > 0) service->inject_fault(Fault::delay, before);
         service->inject_fault(fault);
     }
-    std::string failure_text() const { return "Request failed: " + window->wc->err(); }
 
     struct Lists {
         int items = 0, groups = 0;
@@ -78,8 +80,7 @@ TEST_F(MainWindowRefresh, FailedRefreshShowsNoSuccessAndKeepsTheLists) {
             service->clear_requests();
             fail(failing, c.fault);
             window->loaddata_server();  // a box here fails the test
-            EXPECT_EQ(status_text(), failure_text());
-            EXPECT_FALSE(window->wc->err().empty());
+            EXPECT_EQ(status_text(), c.status);
             EXPECT_EQ(lists(), loaded);
             EXPECT_EQ(request_paths().size(), failing == Failing::groups ? 1u : 2u);
         }
@@ -97,7 +98,7 @@ TEST_F(MainWindowRefresh, SignInWhoseListsFailShowsNoSuccess) {
             fail(failing, c.fault, 1);  // the sign-in itself answers
             // Signed in, with messages; a box here fails the test.
             EXPECT_TRUE(window->go_online2(window->config->get("password"), true));
-            EXPECT_EQ(status_text(), failure_text());
+            EXPECT_EQ(status_text(), c.status);
             EXPECT_EQ(window->grid_1->GetNumberRows(), 0);
         }
     }

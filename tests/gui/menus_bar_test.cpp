@@ -125,7 +125,7 @@ TEST_F(MenusBar, HelpEntriesAndAboutReachTheirCommands) {
     choose(wxID_HELP);
     choose(pandrel::ID_HELPFORUMS);
     EXPECT_EQ(pandrel::test::opened_addresses(),
-              (std::vector<std::string>{tenvik1::links("help"), tenvik1::links("forums")}));
+              (std::vector<std::string>{service->base_url() + "/help", service->base_url() + "/forums"}));
 
     wxTEST_DIALOG(choose(pandrel::ID_EBAYHELP), ExpectText("Click OK for eBay Online Help", wxID_CANCEL));
     // The menu's update check answers even when nothing is new.

@@ -1,11 +1,12 @@
 // The one-second tick's daily contact, the update check's answers, the About
 // box and the eBay help.
 
+#include <sys/utsname.h>
+
 #include <wx/app.h>
 #include <wx/generic/aboutdlgg.h>
 #include <wx/stattext.h>
 
-#include "service/core/platform.h"
 #include "tests/gui/main_window_fixture.h"
 
 using pandrel::test::ExpectText;
@@ -92,7 +93,7 @@ TEST_F(TimerUpdate, NewVersionQuestionOpensTheDownloadPageOnOk) {
         EXPECT_FALSE(window->showmsg);
         EXPECT_EQ(window->checkupdate.count(), 0);
         const std::vector<std::string> opened =
-            answer == wxID_OK ? std::vector<std::string>{tenvik1::links("download")} : std::vector<std::string>{};
+            answer == wxID_OK ? std::vector<std::string>{service->base_url() + "/download"} : std::vector<std::string>{};
         EXPECT_EQ(pandrel::test::opened_addresses(), opened);
     }
 }
@@ -121,9 +122,11 @@ TEST_F(TimerUpdate, AboutBoxShowsNameVersionAndSystem) {
 
     EXPECT_NE(all.find("Pandrel Auction bid sniper for eBay"), std::string::npos) << all;
     EXPECT_NE(all.find("1.2.2 (build 602)"), std::string::npos) << all;
+    utsname system{};
+    ASSERT_EQ(uname(&system), 0);
     EXPECT_NE(all.find("Pandrel Auction Bid Sniper allows you to place a bid at last seconds\n"
                        "on eBay auction in order to win it at best price possible.\n\nSystem: " +
-                       tenvik1::platform_description()),
+                       std::string(system.sysname) + "-" + system.release + "-" + system.version),
               std::string::npos)
         << all;
     about->Close();
@@ -134,15 +137,17 @@ TEST_F(TimerUpdate, EbayHelpOpensTheCountrysPageAfterTheQuestion) {
     struct Case {
         const char* country;
         int answer;
-        const char* prefix;  // none: nothing opened
+        const char* page;  // none: nothing opened
     };
-    for (const Case& c : {Case{"", wxID_OK, "us/"}, Case{"de", wxID_OK, "de/"}, Case{"", wxID_CANCEL, nullptr}}) {
+    for (const Case& c : {Case{"", wxID_OK, "https://www.ebay.com/help/us/buying/bidding/automatic-bidding?id=4014"},
+                          Case{"de", wxID_OK, "https://www.ebay.com/help/de/buying/bidding/automatic-bidding?id=4014"},
+                          Case{"", wxID_CANCEL, nullptr}}) {
         SCOPED_TRACE(std::string("country \"") + c.country + "\"");
         pandrel::test::opened_addresses().clear();
         window->config->set("country", c.country);
         wxTEST_DIALOG(window->go_online_ebayhelp(), ExpectText("Click OK for eBay Online Help", c.answer));
         std::vector<std::string> expected;
-        if (c.prefix) expected.push_back(tenvik1::links("ebayhelp") + c.prefix + tenvik1::linksdata_text("ebayhelp"));
+        if (c.page) expected.push_back(c.page);
         EXPECT_EQ(pandrel::test::opened_addresses(), expected);
     }
 }
