@@ -142,8 +142,9 @@ TEST_F(RecordParser, AttributesInAnyOrderAndRepeatedOnesKeepTheLast) {
 TEST_F(RecordParser, NamesThatOnlyStartLikeAFieldAreNotThatField) {
     const std::string xml = R"(<tenvik><items>
         <item id="1" mybid="5" title="A camera with a rather long title &amp; a lens" shipping="x"/>
+        <itemX id="3" title="C"/><items2 id="4"/>
         <item i="9" mybid0="6" title="B" ship="2"/>
-        </items></tenvik>)";
+        </items><groups><group groupid="5"/><groupX groupid="6"/><groups2 groupid="7"/></groups></tenvik>)";
     std::u16string utf16 = u"\uFEFF";
     for (const char c : xml) utf16 += static_cast<char16_t>(c);
     const std::string utf16_bytes(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2);
@@ -162,6 +163,8 @@ TEST_F(RecordParser, NamesThatOnlyStartLikeAFieldAreNotThatField) {
         EXPECT_EQ(b.get(F::mybid), "");
         EXPECT_EQ(b.get(F::mybid0), "6");
         EXPECT_EQ(b.get(F::ship), "2");
+        ASSERT_EQ(result.groups.size(), 1u);
+        EXPECT_EQ(result.groups[0]->get(GroupField::groupid), "5");
     }
 }
 
@@ -345,6 +348,7 @@ TEST_F(RecordParser, RefusesDocumentsThatAreNotOursOrNotUtf8) {
         {"maintenance page", "<html><head><title>Down for maintenance</title></head><body/></html>"},
         {"another root with our lists", "<reply><items><item id=\"9\"/></items></reply>"},
         {"root of another case", "<Tenvik><items><item id=\"9\"/></items></Tenvik>"},
+        {"root that only starts like ours", "<tenvikX><items><item id=\"9\"/></items></tenvikX>"},
     };
     for (const auto& c : cases) {
         auto result = parse(c.xml);
