@@ -2,6 +2,8 @@
 // and request catalogue.
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <thread>
 
 #include "web_support.h"
@@ -62,6 +64,8 @@ TEST_F(Sandbox, AddnewFindsTheNumberInWhatTheUserTyped) {
         {"https://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&item=220011112222&hash=9", "220011112222"},
         {"http://cgi.ebay.de/Kamera_W0QQitemZ330044445555QQcmdZViewItem", "330044445555"},
         {"https://www.ebay.com/itm/440066667777", "440066667777"},
+        {"123456", "123456"},
+        {"12345", nullptr},
         {"no digits here", nullptr},
         {"", nullptr},
     };
@@ -78,8 +82,10 @@ TEST_F(Sandbox, AddnewFindsTheNumberInWhatTheUserTyped) {
 }
 
 TEST_F(Sandbox, TrackedItemIsRefreshedUnlessCachedAndQuickAddsAnswerShort) {
+    // The first add tracks the item; then one full add and two cached ones.
     add("110012345678");
     add("110012345678");
+    send(pandrel::addnew_request("110012345678", {}, false, true));
     send(pandrel::addnew_request("110012345678", {}, false, true));
     EXPECT_EQ(sandbox->item_count(USER), 1u);
     EXPECT_EQ(sandbox->refresh_count(USER, "110012345678"), 1);
@@ -175,6 +181,41 @@ TEST_F(Sandbox, SnipesFireAtTheirLeadTimeAndEndWonOrOutbid) {
     EXPECT_GT(raised, 5);
 }
 
+// A snipe due now against a price that others have bid to must beat it by a
+// whole step; between 5.00 and 25.00 the step is 0.50.
+TEST_F(Sandbox, ASnipeOneStepAboveThePriceIsPlaced) {
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 60; ++i) numbers.push_back(std::to_string(190000000000 + i * 7331));
+    sandbox->track_items(USER, numbers);
+    std::vector<Attributes> candidates;
+    for (auto& i : items())
+        if (number(i["bids"]) > 0 && money(i["currentbid"]) >= 5.0 && money(i["currentbid"]) < 25.0)
+            candidates.push_back(i);
+    const struct {
+        std::int64_t above;  // cents over the price
+        bool placed;
+    } cases[] = {{50, true}, {49, false}};
+    ASSERT_GE(candidates.size(), std::size(cases));
+
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        auto& before = candidates[k];
+        const std::int64_t cents = std::llround(money(before["currentbid"]) * 100) + c.above;
+        const std::string bid = std::to_string(cents / 100) + (cents % 100 < 10 ? ".0" : ".") + std::to_string(cents % 100);
+        Attributes after;
+        for (auto& i : elements(snipe(before["id"], bid, static_cast<int>(number(before["endtimeleft"]))), "item"))
+            if (i["id"] == before["id"]) after = i;
+        ASSERT_FALSE(after.empty()) << bid << " " << wc->err();
+        if (c.placed) {
+            EXPECT_NE(after["reason"], "Outbid: the price was above your bid when the snipe was due") << bid;
+            EXPECT_GT(number(after["bids"]), number(before["bids"])) << bid;
+        } else {
+            EXPECT_EQ(after["reason"], "Outbid: the price was above your bid when the snipe was due") << bid;
+            EXPECT_EQ(after["bids"], before["bids"]) << bid;
+        }
+    }
+}
+
 TEST_F(Sandbox, DemoMixShowsEndedWonAndOutbidWithinMinutes) {
     sandbox->populate_demo(USER);
     auto count = [&](auto pred) {
@@ -243,6 +284,11 @@ TEST_F(Sandbox, GroupsAreCountedRenamedMovedAndRefusedWhenNamesClash) {
     send(pandrel::groupdel_request({id2}));
     EXPECT_EQ(groups().size(), 1u);
     EXPECT_EQ(item("110012345603")["groupid"], "");
+
+    // A move into the group just deleted is refused.
+    EXPECT_EQ(send(pandrel::groupmove_request(item_table, {0}, "Uhren", table)), "");
+    EXPECT_EQ(wc->err(), "HTTP 404: No such group");
+    EXPECT_EQ(item("110012345601")["groupid"], "");
 }
 
 TEST_F(Sandbox, SchedKeepsLargeNotesAndRefusesBadBids) {
@@ -263,6 +309,14 @@ TEST_F(Sandbox, SchedKeepsLargeNotesAndRefusesBadBids) {
     EXPECT_EQ(i["schedule"], "0");
     EXPECT_EQ(i["stageid"], "3");
     EXPECT_EQ(number(i["endtime"]) - number(i["mytime0"]), 7);
+
+    // Switched on, a bid arms the snipe only when it is above zero.
+    s.active = true;
+    for (const auto& [bid, schedule] : {std::pair{"0.01", "1"}, std::pair{"0.00", "0"}}) {
+        s.mybid = bid;
+        EXPECT_EQ(element(send(pandrel::sched_details_request(s)), "item")["schedule"], schedule) << bid << wc->err();
+    }
+    s.active = false;
 
     s.mybid = "zwölf";
     EXPECT_EQ(send(pandrel::sched_details_request(s)), "");
@@ -331,6 +385,14 @@ TEST_F(Sandbox, SessionsClockAndServiceReplies) {
                           pandrel::profile_request("", "0"), pandrel::groupdel_request({"1"})}) {
         EXPECT_EQ(send(r), "") << r.key;
         EXPECT_EQ(wc->err(), "HTTP 401: Not signed in") << r.key;
+    }
+}
+
+TEST_F(Sandbox, SignInNeedsTheWholePassword) {
+    for (const std::string& wrong : {std::string("p\xC3\xA4ss"), PASSWORD.substr(0, PASSWORD.size() - 1), PASSWORD + "1",
+                                     std::string("P\xC3\xA4ss word:1"), std::string()}) {
+        EXPECT_EQ(send(pandrel::sign_in_request(USER, wrong, "", "Linux", "1.2.2")), "") << wrong;
+        EXPECT_EQ(wc->err(), "HTTP 403: Wrong user name or password") << wrong;
     }
 }
 
