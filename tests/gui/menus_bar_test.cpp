@@ -205,8 +205,9 @@ TEST_F(MenusBar, LanguageChoiceIsStoredForTheNextStartWithTheRestartMessage) {
     };
     EXPECT_EQ(ticked(), std::vector<int>{704});
 
-    // The active language asks for the restart all the same.
-    for (const int entry : {704, 707}) {
+    // The active language asks for the restart all the same; then the first
+    // and the last entry of the menu.
+    for (const int entry : {704, 701, 708}) {
         SCOPED_TRACE(entry);
         wxTEST_DIALOG(
             {
@@ -216,13 +217,13 @@ TEST_F(MenusBar, LanguageChoiceIsStoredForTheNextStartWithTheRestartMessage) {
             ExpectText(RESTART));
         EXPECT_EQ(ticked(), std::vector<int>{entry}) << "one entry ticked, the chosen one";
     }
-    EXPECT_EQ(window->config->get("lang"), "Russian");
-    EXPECT_EQ(saved_settings().get("lang"), "Russian");
+    EXPECT_EQ(window->config->get("lang"), "Spanish");
+    EXPECT_EQ(saved_settings().get("lang"), "Spanish");
 
     // Ids outside the menu change nothing and say nothing.
     for (const int outside : {700, 709, 601}) window->onlangmenu(outside);
-    EXPECT_EQ(window->config->get("lang"), "Russian");
-    EXPECT_EQ(ticked(), std::vector<int>{707});
+    EXPECT_EQ(window->config->get("lang"), "Spanish");
+    EXPECT_EQ(ticked(), std::vector<int>{708});
 }
 
 TEST_F(MenusBar, UnknownLanguageTicksEnglishWhichTheProgramRunsIn) {
