@@ -17,6 +17,8 @@ constexpr int CELL_PADDING = 3;
 // both sides (3 each) and, left of the title, the sort marker (2 from the
 // border, 6 wide, 3 before the title).
 constexpr int TITLE_ROOM = 3 + 2 + 6 + 3;
+// Kerning and rounding can make a text a pixel wider than its shape.
+constexpr int SHAPE_SLACK = 1;
 // Beyond this many texts in one font the store starts again.
 constexpr std::size_t MAX_TEXTS = 4096;
 constexpr std::size_t MAX_FONTS = 4;
@@ -43,6 +45,13 @@ TextWidths::FontTable& TextWidths::table_for(const wxDC& dc) {
     FontTable& table = fonts_.emplace_back();
     table.font = font;
     table.ellipsis_width = measure(dc, ellipsis());
+    int widest = -1;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        if (const int width = measure(dc, wxString(digit)); width > widest) {
+            widest = width;
+            table.widest_digit = digit;
+        }
+    }
     return table;
 }
 
@@ -60,9 +69,28 @@ int TextWidths::width(const wxDC& dc, const wxString& text) {
     return entry(dc, table_for(dc), text).width;
 }
 
+int TextWidths::shape_width(const wxDC& dc, FontTable& table, const wxString& text) {
+    wxString shape = text;
+    for (auto it = shape.begin(); it != shape.end(); ++it) {
+        if (*it >= '0' && *it <= '9') *it = table.widest_digit;
+    }
+    return entry(dc, table, shape).width + SHAPE_SLACK;
+}
+
+int TextWidths::shape_width(const wxDC& dc, const wxString& text) {
+    if (text.empty()) return 0;
+    return shape_width(dc, table_for(dc), text);
+}
+
 wxString TextWidths::fitted(const wxDC& dc, const wxString& text, int room) {
     if (text.empty()) return text;
     FontTable& table = table_for(dc);
+    // A known text, or one whose shape fits, is drawn without measuring it.
+    if (const auto known = table.entries.find(text); known != table.entries.end()) {
+        if (known->second.width <= room) return text;
+    } else if (shape_width(dc, table, text) <= room) {
+        return text;
+    }
     Entry& found = entry(dc, table, text);
     if (found.width <= room) return text;
     if (found.cut_room != room) {
@@ -133,10 +161,12 @@ ColumnFloors measure_column_floors(wxGrid& grid, ItemsGridTable& table) {
         int floor = 0;
         if (has_fixed_shape(column)) {
             dc.SetFont(cell_font);
+            // By shape, so that every count of a countdown fits without
+            // being measured, whatever the font's digits.
             for (const std::string& text : usual_widest_texts(column))
-                floor = std::max(floor, widths.width(dc, to_wx(text)) + cell_extra);
+                floor = std::max(floor, widths.shape_width(dc, to_wx(text)) + cell_extra);
             for (const std::string& text : table.widest_texts(static_cast<int>(c)))
-                floor = std::max(floor, widths.width(dc, to_wx(text)) + cell_extra);
+                floor = std::max(floor, widths.shape_width(dc, to_wx(text)) + cell_extra);
         }
         dc.SetFont(title_font);
         floor = std::max(floor, widths.width(dc, grid.GetColLabelValue(static_cast<int>(c))) + title_extra);

@@ -19,12 +19,17 @@ class ItemsGridTable;
 
 // Widths of texts by font. Measuring a text costs about as much as drawing
 // it, and the same texts are drawn at every scroll and repaint, so widths
-// (and the shortened form of a text too long for its column) are kept; the
-// countdown's texts are new every second, so the store is bounded.
+// (and the shortened form of a text too long for its column) are kept. The
+// countdown's texts are new every second: whether one fits is told by the
+// width of its shape (every digit made the font's widest), which is the
+// same for all the counts of a column, so they are not measured one by one.
 class TextWidths {
 public:
     // The width of `text` in the DC's font.
     int width(const wxDC& dc, const wxString& text);
+    // A width no narrower than that of `text` or of any text that differs
+    // from it only in its digits, with a pixel to spare for rounding.
+    int shape_width(const wxDC& dc, const wxString& text);
     // `text` as it fits into `room` pixels in the DC's font: whole, or its
     // longest start that leaves room for "…", followed by "…".
     wxString fitted(const wxDC& dc, const wxString& text, int room);
@@ -38,10 +43,12 @@ private:
     struct FontTable {
         wxFont font;
         int ellipsis_width = 0;
+        wxUniChar widest_digit = '0';
         std::unordered_map<wxString, Entry, wxStringHash, wxStringEqual> entries;
     };
     FontTable& table_for(const wxDC& dc);
     Entry& entry(const wxDC& dc, FontTable& table, const wxString& text);
+    int shape_width(const wxDC& dc, FontTable& table, const wxString& text);
 
     std::vector<FontTable> fonts_;  // a few: the cell font and the title fonts
 };
