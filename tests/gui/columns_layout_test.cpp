@@ -203,7 +203,10 @@ TEST_F(ColumnsLayout, FixedShapeTextsShowWholeAndLongTitlesEndInAnEllipsis) {
                 const wxString shown = pandrel::shown_cell_text(*grid, *window->items_table, row, col);
                 if (pandrel::has_fixed_shape(key)) {
                     EXPECT_EQ(shown, text) << pandrel::grid_field(key) << " row " << row;
-                    EXPECT_LT(dc.GetTextExtent(text).x, grid->GetColSize(col)) << to_utf8(text);
+                    // Drawn 3 pixels in from the cell's left, clipped 3 before its
+                    // grid line.
+                    EXPECT_LE(dc.GetTextExtent(text).x + 2 * grid->FromDIP(3) + 1, grid->GetColSize(col))
+                        << to_utf8(text);
                 } else if (key == GridColumn::title && row == 0) {
                     // Cut at a character, with the ellipsis after it.
                     ASSERT_TRUE(shown.EndsWith(wxString::FromUTF8("…"))) << to_utf8(shown);
