@@ -106,6 +106,22 @@ bool choose_menu_entry(wxMenuBar& bar, int id, std::chrono::milliseconds timeout
     return sent;
 }
 
+// A pop-up menu holds the pointer and the keyboard while it is open, and the
+// test waits below the loop that runs it: a menu that a click missed, or
+// that is only watched, is closed from the timer so that the test goes on.
+namespace {
+
+constexpr int TICKS_BEFORE_CLOSING = 40;
+
+// Whether any entry of the menu is on screen.
+bool on_screen(const wxMenu& menu) {
+    for (const wxMenuItem* entry : menu.GetMenuItems())
+        if (!menu_entry_rect(*entry).IsEmpty()) return true;
+    return false;
+}
+
+}  // namespace
+
 struct PopupMenuClick::State {
     State(const wxMenu& menu, int id) : menu(menu), id(id), command(id) {}
     const wxMenu& menu;
@@ -113,7 +129,6 @@ struct PopupMenuClick::State {
     CommandWatch command;
     wxTimer ticks;
     int shown_ticks = 0;
-    wxRect first_entry;
 };
 
 PopupMenuClick::PopupMenuClick(const wxMenu& menu, int id) : state_(std::make_unique<State>(menu, id)) {
@@ -121,20 +136,18 @@ PopupMenuClick::PopupMenuClick(const wxMenu& menu, int id) : state_(std::make_un
     s.ticks.Bind(wxEVT_TIMER, [&s](wxTimerEvent&) {
         const wxMenuItem* entry = s.menu.FindItem(s.id);
         const wxRect rect = entry ? menu_entry_rect(*entry) : wxRect();
-        if (rect.IsEmpty()) return;
-        if (s.shown_ticks++ == 0) {
-            // A moment for the menu to settle where it was placed.
-            const wxMenuItemList& entries = s.menu.GetMenuItems();
-            if (!entries.empty()) s.first_entry = menu_entry_rect(*entries.front());
+        if (rect.IsEmpty()) {
+            if (s.shown_ticks > 0) s.ticks.Stop();  // chosen, or closed
             return;
         }
         wxUIActionSimulator input;
-        if (s.shown_ticks == 2) {
-            input.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
-            return;
+        switch (s.shown_ticks++) {
+            case 0: return;  // a moment for the menu to settle where it was placed
+            case 1: input.MouseMove(rect.GetPosition() + rect.GetSize() / 2); return;
+            case 2: input.MouseClick(); return;
+            default:
+                if (s.shown_ticks > TICKS_BEFORE_CLOSING) input.Char(WXK_ESCAPE);
         }
-        s.ticks.Stop();
-        input.MouseClick();
     });
     s.ticks.Start(25);
 }
@@ -142,18 +155,12 @@ PopupMenuClick::PopupMenuClick(const wxMenu& menu, int id) : state_(std::make_un
 PopupMenuClick::~PopupMenuClick() {
     state_->ticks.Stop();
     // Escape goes to whatever has the focus, so only to a menu still open.
-    for (const wxMenuItem* entry : state_->menu.GetMenuItems()) {
-        if (menu_entry_rect(*entry).IsEmpty()) continue;
-        close_open_menus();
-        break;
-    }
+    if (on_screen(state_->menu)) close_open_menus();
 }
 
 bool PopupMenuClick::chosen(std::chrono::milliseconds timeout) {
     return PumpUntil([this] { return state_->command.seen(); }, timeout);
 }
-
-wxRect PopupMenuClick::first_entry() const { return state_->first_entry; }
 
 struct PopupMenuWatch::State {
     std::vector<const wxMenu*> menus;
@@ -161,6 +168,7 @@ struct PopupMenuWatch::State {
     const wxMenu* shown = nullptr;
     wxRect first_entry;
     bool closed = false;
+    int escapes = 0;
 };
 
 PopupMenuWatch::PopupMenuWatch(std::vector<const wxMenu*> menus) : state_(std::make_unique<State>()) {
@@ -174,13 +182,17 @@ PopupMenuWatch::PopupMenuWatch(std::vector<const wxMenu*> menus) : state_(std::m
                 if (rect.IsEmpty()) continue;
                 s.shown = menu;
                 s.first_entry = rect;
+                break;
             }
             return;
         }
-        // The menu has the keyboard while it is open.
-        s.ticks.Stop();
-        wxUIActionSimulator().Char(WXK_ESCAPE);
-        s.closed = true;
+        if (!on_screen(*s.shown)) {
+            s.closed = true;
+            s.ticks.Stop();
+            return;
+        }
+        // Once, then again should the first one have come too early.
+        if (s.escapes++ % TICKS_BEFORE_CLOSING == 0) wxUIActionSimulator().Char(WXK_ESCAPE);
     });
     s.ticks.Start(25);
 }

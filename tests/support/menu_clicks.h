@@ -39,7 +39,7 @@ void close_open_menus();
 // Chooses entry `id` of a pop-up menu by a real click. Made before the input
 // that pops `menu` up, it waits on a timer (the toolkit runs a loop of its own
 // while a pop-up menu is open) until the entry is on screen, then clicks it.
-// A menu that never pops up is closed by nothing and fails `chosen()`.
+// A menu that never pops up, or whose click went astray, fails `chosen()`.
 class PopupMenuClick {
 public:
     PopupMenuClick(const wxMenu& menu, int id);
@@ -49,9 +49,6 @@ public:
 
     // Waits until the entry's command has been sent.
     bool chosen(std::chrono::milliseconds timeout = std::chrono::seconds(3));
-    // The screen area the menu's first entry had when it showed; empty
-    // until then.
-    wxRect first_entry() const;
 
 private:
     struct State;
