@@ -97,7 +97,7 @@ protected:
         return grid.GetGridWindow()->ClientToScreen(scrolled + wxPoint(cell.width / 2, cell.height / 2));
     }
     static void click_cell(wxGrid& grid, int row, int col, int button = wxMOUSE_BTN_LEFT, bool with_ctrl = false) {
-        wxUIActionSimulator mouse;
+        wxUIActionSimulator& mouse = mouse_input();
         mouse.MouseMove(cell_centre(grid, row, col));
         pump_for(std::chrono::milliseconds(20));
         if (with_ctrl) mouse.KeyDown(WXK_CONTROL);

@@ -76,11 +76,7 @@ protected:
     void click_label(int col) {
         const wxRect rect = label_rect(col);
         const int side = (clicks_++ % 2 == 0 ? -1 : 1) * std::min(8, rect.width / 4);
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(wxPoint(rect.x + rect.width / 2 + side, rect.y + rect.height / 2));
-        pump_for(20ms);
-        mouse.MouseClick();
-        pump_for(30ms);
+        pandrel::test::click_at(wxPoint(rect.x + rect.width / 2 + side, rect.y + rect.height / 2));
     }
     // The label strip as it shows on the screen.
     wxImage strip_image() const { return shown_image(window->grid_1->GetGridColLabelWindow()); }

@@ -13,6 +13,8 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include "tests/support/widget_clicks.h"
+
 namespace pandrel::test {
 
 void pump_once() {
@@ -97,7 +99,7 @@ bool save_window_screenshot(wxWindow* window, const std::filesystem::path& file)
 }
 
 void click_on(wxWindow* target) {
-    wxUIActionSimulator mouse;
+    wxUIActionSimulator& mouse = mouse_input();
     const wxRect rect = target->GetScreenRect();
     mouse.MouseMove(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
     pump_for(std::chrono::milliseconds(20));

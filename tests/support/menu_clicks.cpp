@@ -32,13 +32,13 @@ bool point_at(const std::function<wxRect()>& where, std::chrono::milliseconds ti
     pump_for(50ms);
     rect = where();
     if (rect.IsEmpty()) return false;
-    wxUIActionSimulator().MouseMove(rect.GetPosition() + rect.GetSize() / 2);
+    mouse_input().MouseMove(rect.GetPosition() + rect.GetSize() / 2);
     pump_for(50ms);
     return true;
 }
 
 void click() {
-    wxUIActionSimulator().MouseClick();
+    mouse_input().MouseClick();
     pump_for(30ms);
 }
 
@@ -140,13 +140,12 @@ PopupMenuClick::PopupMenuClick(const wxMenu& menu, int id) : state_(std::make_un
             if (s.shown_ticks > 0) s.ticks.Stop();  // chosen, or closed
             return;
         }
-        wxUIActionSimulator input;
         switch (s.shown_ticks++) {
             case 0: return;  // a moment for the menu to settle where it was placed
-            case 1: input.MouseMove(rect.GetPosition() + rect.GetSize() / 2); return;
-            case 2: input.MouseClick(); return;
+            case 1: mouse_input().MouseMove(rect.GetPosition() + rect.GetSize() / 2); return;
+            case 2: mouse_input().MouseClick(); return;
             default:
-                if (s.shown_ticks > TICKS_BEFORE_CLOSING) input.Char(WXK_ESCAPE);
+                if (s.shown_ticks > TICKS_BEFORE_CLOSING) wxUIActionSimulator().Char(WXK_ESCAPE);
         }
     });
     s.ticks.Start(25);

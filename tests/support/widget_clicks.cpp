@@ -47,6 +47,12 @@ const Gtk& gtk() {
 
 }  // namespace
 
+wxUIActionSimulator& mouse_input() {
+    // Never deleted: it would close its display after the toolkit is gone.
+    static wxUIActionSimulator* const input = new wxUIActionSimulator;
+    return *input;
+}
+
 wxRect gtk_widget_screen_rect(void* widget) {
     const Gtk& g = gtk();
     if (widget == nullptr || !g.usable() || !g.mapped(widget)) return {};
@@ -92,7 +98,7 @@ wxPoint list_entry_point(const wxListBox& list, int entry, std::chrono::millisec
 }
 
 void click_at(const wxPoint& at) {
-    wxUIActionSimulator mouse;
+    wxUIActionSimulator& mouse = mouse_input();
     mouse.MouseMove(at);
     pump_for(20ms);
     mouse.MouseClick();
@@ -100,7 +106,7 @@ void click_at(const wxPoint& at) {
 }
 
 bool press_and_drag(const wxPoint& from, const wxPoint& to, std::chrono::milliseconds timeout) {
-    wxUIActionSimulator mouse;
+    wxUIActionSimulator& mouse = mouse_input();
     mouse.MouseMove(from);
     pump_for(30ms);
     wxWindow* const pressed = wxFindWindowAtPoint(from);

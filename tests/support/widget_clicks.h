@@ -11,8 +11,14 @@
 class wxListBox;
 class wxNotebook;
 class wxToolBar;
+class wxUIActionSimulator;
 
 namespace pandrel::test {
+
+// The mouse of the simulator, made once: each new simulator waits 50 ms and
+// opens a connection to the display of its own. (Keys still want a simulator
+// of their own, which sends the focus to the active window first.)
+wxUIActionSimulator& mouse_input();
 
 // Where GTK shows a widget (a GtkWidget*), in screen coordinates; empty while
 // it is not on screen.
