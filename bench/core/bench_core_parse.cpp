@@ -78,9 +78,9 @@ void BM_PugixmlAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_PugixmlAlone)->Unit(benchmark::kMillisecond);
 
-void BM_ParseBiddingReply(benchmark::State& state) {
+// Parses `xml`, a reply of ITEMS items, once per iteration.
+void parse_reply(benchmark::State& state, const std::string& xml) {
     set_tables();
-    const std::string& xml = reply();
     tenvik1::SettingsTable settings;
     std::size_t count = 0;
     for (auto _ : state) {
@@ -92,21 +92,11 @@ void BM_ParseBiddingReply(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ITEMS));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
 }
+
+void BM_ParseBiddingReply(benchmark::State& state) { parse_reply(state, reply()); }
 BENCHMARK(BM_ParseBiddingReply)->Unit(benchmark::kMillisecond);
 
-void BM_ParseNonAsciiReply(benchmark::State& state) {
-    set_tables();
-    const std::string& xml = non_ascii_reply();
-    tenvik1::SettingsTable settings;
-    std::size_t count = 0;
-    for (auto _ : state) {
-        auto result = tenvik1::_parsedata(xml, settings, {}, {});
-        count = result.items.size();
-        benchmark::DoNotOptimize(result.items.data());
-    }
-    if (count != ITEMS) state.SkipWithError("wrong item count");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
-}
+void BM_ParseNonAsciiReply(benchmark::State& state) { parse_reply(state, non_ascii_reply()); }
 BENCHMARK(BM_ParseNonAsciiReply)->Unit(benchmark::kMillisecond);
 
 // The UTF-8 check alone, on either reply.
