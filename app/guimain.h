@@ -263,12 +263,34 @@ public:
     void group_edit() {}
     void _check_group_changes() {}
 
-    // ---- Watch-list import and snapshot files (exchange/) ------------------
+    // ---- Watch-list import and snapshot files (exchange/watch_import.cpp,
+    //      exchange/snapshot_files.cpp) --------------------------------------
 
-    // File > Save as and File > Open File. Placeholders that do nothing until
-    // the snapshot files are built.
-    void go_savefile() {}
-    void go_openfile() {}
+    // The import button: the watch list's count, the question, then the
+    // import item by item, or in one request when the service lists none.
+    void click_import(wxCommandEvent& event) override;
+    void click_import();
+    // One quick add (cached) of each watch item into the selected group,
+    // then the list reloaded; an empty list imports in one request instead.
+    void do_import(const std::vector<std::string>& watch_items);
+    // The `import` request, tried up to five times, the list reloaded after
+    // five failures.
+    void do_import_old();
+    // Between two failed `import` attempts, and after the fifth before the
+    // list is reloaded. The window is blocked meanwhile but keeps repainting.
+    std::chrono::milliseconds import_retry_wait{5000};
+    std::chrono::milliseconds import_reload_wait{3000};
+
+    // File > Save as and File > Open File.
+    void go_savefile();
+    void go_openfile();
+    // Writes the item and group tables to the snapshot file at `path`; a
+    // failure is reported in an error box. Returns whether it was written.
+    bool savedata(const std::filesystem::path& path);
+    // Reads a snapshot file (gzip or plain) into the item and group tables,
+    // leaving the settings as they are. A file that cannot be read or is no
+    // snapshot changes nothing; `reason` then says why ("path: reason").
+    bool _loadconfig(const std::filesystem::path& path, std::string& reason);
 
     // ---- Timer, update check, keep-alive, About (desktop/timer.cpp,
     //      desktop/about.cpp) -----------------------------------------------

@@ -97,7 +97,7 @@ void guimain::start() {
 }
 
 void guimain::loadconfig(const std::filesystem::path& path) {
-    _loadconfig(path);
+    pandrel::_loadconfig(path);  // the settings file; the member reads snapshots
     ProcessState& state = process();
     const tenvik1::SettingsTable& settings = state.settings;
     grid_sizes = read_gridsizes(settings.get("gridsizes"), grid_sizes);
