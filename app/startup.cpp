@@ -19,6 +19,7 @@
 #include "service/core/records.h"
 #include "service/core/translate.h"
 #include "service/windows/wx_strings.h"
+#include "settings/settings_dialog.h"
 
 namespace pandrel {
 namespace {
@@ -102,6 +103,7 @@ guimain* open_main_window(const std::filesystem::path& program_dir) {
 guimain* show_main_window() {
     init_image_handlers();
     hand_tables_to_core();
+    install_settings_dialog();
 
     auto* window = new guimain(nullptr, wxID_ANY, wxEmptyString);
     wxTheApp->SetTopWindow(window);
