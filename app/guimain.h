@@ -36,6 +36,7 @@ class wxToolBar;
 namespace pandrel {
 
 class guimain;
+class CommandProgress;
 class ItemsGridTable;
 struct ItemSelection;
 
@@ -250,18 +251,44 @@ public:
     // The open details windows; entries of closed ones read as null.
     std::vector<wxWeakRef<wxFrame>> details;
 
-    // ---- Groups list and groups grid (groups/groups_view.cpp) --------------
+    // ---- Groups list and groups grid (groups/groups_view.cpp,
+    //      groups/groups_grid_edit.cpp, groups/group_commands.cpp) -----------
 
     // Rebuilds the groups list and the groups grid from the group table and
-    // selects the grid row of the named group (none for an empty name).
+    // selects only the grid row of the named group (none for an empty name);
+    // the list is left without a selection. With no group marked the grid
+    // holds no unsaved edit, so Save and Cancel are disabled.
     void populatedata_groups(const std::string& groupname = {});
-    // The group commands of the dispatcher and the pending-edits question.
-    // Placeholders that do nothing until the group commands are built.
-    void group_add() {}
-    void group_delete() {}
-    void group_show() {}
-    void group_edit() {}
-    void _check_group_changes() {}
+    // A cell of the groups grid was edited: a bad name or a read-only cell
+    // is put back; a text that differs from the record turns the cell yellow
+    // and marks the group; Save and Cancel are enabled.
+    void click_group_change(wxGridEvent& event) override;
+    void click_group_change(int row, int col);
+    // Sends the marked groups as the grid holds them, then reloads.
+    void click_group_save(wxCommandEvent& event) override;
+    void click_group_save();
+    // Drops the grid's edits and the marks; disables Save and Cancel.
+    void click_group_cancel(wxCommandEvent& event) override;
+    void click_group_cancel();
+    // With a group marked, asks "Save changes?" and saves on OK.
+    void _check_group_changes();
+    // The pending-edits question, the editor in add mode, then the add.
+    void click_addgroup(wxCommandEvent& event) override;
+    void click_addgroup();
+    // Adds a group; without `groupwin` the `grouptowin` setting is sent.
+    // Returns whether the service answered.
+    bool do_addgroup(const std::string& groupname, const std::optional<std::string>& groupwin,
+                     const std::string& groupnotes);
+    // The group commands of the dispatcher; each reads the grid's selection.
+    void group_add();
+    void group_delete();
+    void group_show();
+    void group_edit();
+    // After a group change the service answered and that was read: the
+    // groups views rebuilt, `bidding` fetched through `sender` and read, the
+    // selected group's items listed again; steps 2 and 3 of `progress`.
+    // Returns whether the items were read.
+    bool _refresh_after_group_change(tenvik1::generic& sender, CommandProgress& progress);
 
     // ---- Watch-list import and snapshot files (exchange/watch_import.cpp,
     //      exchange/snapshot_files.cpp) --------------------------------------

@@ -12,10 +12,12 @@ constexpr std::size_t MESSAGE_PADDING = 29;
 }  // namespace
 
 CommandProgress::CommandProgress(wxWindow* parent, const std::string& title, int range)
-    : dialog_(std::make_unique<wxProgressDialog>(
-          to_wx(title),
-          tr_wx("Please wait...") + wxString(' ', MESSAGE_PADDING), range, parent,
-          wxPD_AUTO_HIDE | wxPD_CAN_ABORT)) {}
+    : CommandProgress(parent, title, range, tenvik1::tr("Please wait..."), MESSAGE_PADDING) {}
+
+CommandProgress::CommandProgress(wxWindow* parent, const std::string& title, int range, const std::string& message,
+                                 std::size_t padding)
+    : dialog_(std::make_unique<wxProgressDialog>(to_wx(title), to_wx(message) + wxString(' ', padding), range,
+                                                 parent, wxPD_AUTO_HIDE | wxPD_CAN_ABORT)) {}
 
 CommandProgress::~CommandProgress() = default;
 

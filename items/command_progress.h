@@ -3,6 +3,7 @@
 // wait..." widened by blanks, a range of steps, hiding itself at the end of
 // the range, with an abort button. The dialog closes with the object.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ public:
     // `title` as shown (translated); `parent` may be null (the main window is
     // hidden in the tray).
     CommandProgress(wxWindow* parent, const std::string& title, int range);
+    // The same with another first message (translated), widened by `padding` blanks.
+    CommandProgress(wxWindow* parent, const std::string& title, int range, const std::string& message,
+                    std::size_t padding);
     ~CommandProgress();
     CommandProgress(const CommandProgress&) = delete;
     CommandProgress& operator=(const CommandProgress&) = delete;
