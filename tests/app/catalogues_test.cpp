@@ -36,6 +36,12 @@ using ::testing::IsEmpty;
 // ---------------------------------------------------------------------------
 // Reading a catalogue
 
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
 struct PoEntry {
     std::optional<std::string> context;
     std::string id;
@@ -52,14 +58,22 @@ struct PoEntry {
 
 struct PoFile {
     std::vector<PoEntry> entries;  // without the header
+    std::string header;            // the header's msgstr
     std::vector<std::string> errors;
-};
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
+    // A field of the header ("Language"), empty when there is none.
+    std::string header_field(std::string_view name) const {
+        std::size_t at = 0;
+        while (at < header.size()) {
+            const std::size_t end = std::min(header.find('\n', at), header.size());
+            const std::string_view line = std::string_view(header).substr(at, end - at);
+            if (line.size() > name.size() && line.starts_with(name) && line[name.size()] == ':')
+                return std::string(trim(line.substr(name.size() + 1)));
+            at = end + 1;
+        }
+        return {};
+    }
+};
 
 // A C string literal as .po files write it; nullopt when it is not one.
 std::optional<std::string> unquote(std::string_view quoted) {
@@ -125,6 +139,8 @@ PoFile parse_po(std::string_view text) {
                 po.errors.push_back("line " + std::to_string(entry.line) + ": msgid without msgstr");
             else if (!entry.is_header())
                 po.entries.push_back(entry);
+            else
+                po.header = entry.translations.front();
         }
         entry = PoEntry{};
         started = false;
@@ -212,7 +228,11 @@ PoFile parse_po(std::string_view text) {
 
 PoFile read_po(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return {{}, {"cannot be opened"}};
+    if (!in) {
+        PoFile missing;
+        missing.errors.emplace_back("cannot be opened");
+        return missing;
+    }
     std::ostringstream text;
     text << in.rdbuf();
     return parse_po(text.str());
@@ -497,6 +517,8 @@ TEST(CatalogueReader, ReadsContinuationsEscapesContextsPluralsAndFlags) {
                                "#~ msgid \"Gone\"\n"
                                "#~ msgstr \"Weg\"\n");
     EXPECT_THAT(po.errors, IsEmpty());
+    EXPECT_EQ(po.header_field("Plural-Forms"), "nplurals=2; plural=(n != 1);");
+    EXPECT_EQ(po.header_field("Plural"), "");
     ASSERT_EQ(po.entries.size(), 3u);
 
     EXPECT_EQ(po.entries[0].id, "Line one\nsay \"%s\"\t\\");
@@ -678,6 +700,38 @@ TEST_P(TranslationCatalogue, TranslatesEveryMessageOfTheTemplate) {
 TEST_P(TranslationCatalogue, KeepsThePlaceholdersOfEachSource) {
     const auto problems = placeholder_mismatches(name(), read_po(path()), template_file());
     EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+// The plural rule of each language, as gettext gives it (Portuguese in either
+// of its two usages).
+std::vector<std::string> plural_rules_of(const std::string& code) {
+    const std::string two = "nplurals=2; plural=(n != 1);";
+    const std::string two_above_one = "nplurals=2; plural=(n > 1);";
+    if (code == "de" || code == "nl" || code == "es" || code == "it") return {two};
+    if (code == "fr") return {two_above_one};
+    if (code == "pt") return {two, two_above_one};
+    if (code == "ru")
+        return {"nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : "
+                "2);"};
+    return {};
+}
+
+std::string without_blanks(std::string s) {
+    std::erase(s, ' ');
+    return s;
+}
+
+TEST_P(TranslationCatalogue, DeclaresItsLanguageCharsetAndPluralRule) {
+    const PoFile po = read_po(path());
+    EXPECT_EQ(po.header_field("Language"), GetParam()) << name();
+    EXPECT_EQ(po.header_field("Content-Type"), "text/plain; charset=UTF-8") << name();
+    const auto rules = plural_rules_of(GetParam());
+    ASSERT_FALSE(rules.empty()) << name() << ": no plural rule is known for this language";
+    const std::string declared = without_blanks(po.header_field("Plural-Forms"));
+    EXPECT_TRUE(std::any_of(rules.begin(), rules.end(),
+                            [&](const std::string& rule) { return without_blanks(rule) == declared; }))
+        << name() << " declares \"Plural-Forms: " << po.header_field("Plural-Forms") << "\", not "
+        << rules.front();
 }
 
 TEST_P(TranslationCatalogue, PassesMsgfmtCheck) {
