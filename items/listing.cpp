@@ -18,6 +18,14 @@ tenvik1::ItemTable listed_items(const tenvik1::ItemTable& items, const std::opti
     return listed;
 }
 
+tenvik1::ItemTable listed_items(const tenvik1::ItemTable& items, const std::optional<std::string>& groupid,
+                                ItemFilter& filter, std::size_t* group_count) {
+    tenvik1::ItemTable listed = listed_items(items, groupid);
+    if (group_count) *group_count = listed.size();
+    filter.narrow(listed, items.size());
+    return listed;
+}
+
 std::optional<std::string> group_name_to_select(const tenvik1::GroupTable& groups, std::string_view groupid) {
     if (!tenvik1::is_digits(groupid)) return std::nullopt;
     for (const auto& group : groups) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "items/item_filter.h"
 #include "service/core/records.h"
 
 namespace pandrel {
@@ -17,6 +18,10 @@ namespace pandrel {
 // The records of `items` whose `groupid` equals `groupid` (all of them for no
 // group), in table order; the same record objects, not copies.
 tenvik1::ItemTable listed_items(const tenvik1::ItemTable& items, const std::optional<std::string>& groupid);
+// The same, narrowed by the search box's filter; `group_count` gets how many
+// the group alone lists.
+tenvik1::ItemTable listed_items(const tenvik1::ItemTable& items, const std::optional<std::string>& groupid,
+                                ItemFilter& filter, std::size_t* group_count = nullptr);
 
 // The group name the groups list should select after listing `groupid`: that
 // of the first group with this id, when the id is all digits.
