@@ -1,6 +1,7 @@
 #include "settings_store.h"
 
 #include <pugixml.hpp>
+#include <utf8.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -316,7 +317,7 @@ std::string gzip_compress(std::string_view content) {
 }
 
 #if defined(_WIN32)
-bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string* error) {
+bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string* error, FileMode) {
     std::error_code ec;
     const fs::path target = link_target(path, ec);
     if (ec) {
@@ -341,7 +342,19 @@ bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string
     return true;
 }
 #else
-bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string* error) {
+namespace {
+// A document replaced keeps its mode; a new one gets what the umask lets.
+mode_t file_mode(const fs::path& target, FileMode mode) {
+    if (mode == FileMode::owner_only) return S_IRUSR | S_IWUSR;
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
+    const mode_t mask = ::umask(0);  // read by setting; put back at once
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+}  // namespace
+
+bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string* error, FileMode mode) {
     std::error_code ec;
     // Through a link, so that the link stays and its file gets the bytes.
     const fs::path target = link_target(path, ec);
@@ -376,7 +389,7 @@ bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || ::fsync(fd) != 0) return fail(errno);
+    if (::fchmod(fd, file_mode(target, mode)) != 0 || ::fsync(fd) != 0) return fail(errno);
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
     // The data is on disk already; closing can no longer lose it.
     ::close(fd);
@@ -395,6 +408,29 @@ bool write_compressed_atomic(const fs::path& path, const std::string& content, s
     return write_file_atomic(path, compressed, error);
 }
 
+namespace {
+
+// XML carries neither control characters (but tab, line feed and carriage
+// return), U+FFFE and U+FFFF, nor bytes that are no UTF-8. pugixml would
+// write them as references that no reader takes, and the next start would
+// find the whole file unreadable; so they are left out, and a byte that is
+// no UTF-8 becomes U+FFFD.
+std::string xml_text(std::string_view text) {
+    std::string valid;
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid));
+    std::string out;
+    out.reserve(valid.size());
+    for (auto it = valid.begin(); it != valid.end();) {
+        const auto start = it;
+        const std::uint32_t c = utf8::next(it, valid.end());
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF) continue;
+        out.append(start, it);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string settings_document(const SettingsTable& settings) {
     pugi::xml_document doc;
     pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
@@ -403,13 +439,15 @@ std::string settings_document(const SettingsTable& settings) {
     pugi::xml_node list = doc.append_child("tenvik").append_child("settings");
     for (const auto& [key, value] : settings.entries()) {
         pugi::xml_node node = list.append_child("setting");
-        node.append_attribute("name").set_value(key.c_str(), key.size());
+        const std::string name = xml_text(key);
+        node.append_attribute("name").set_value(name.c_str(), name.size());
         if (key == "proxy_pass" && !value.empty()) {
             const std::string sealed = mycrypt(value);
             node.append_attribute("value").set_value(sealed.c_str(), sealed.size());
             node.append_attribute("protected").set_value("1");
         } else {
-            node.append_attribute("value").set_value(value.c_str(), value.size());
+            const std::string text = xml_text(value);
+            node.append_attribute("value").set_value(text.c_str(), text.size());
         }
     }
     struct StringWriter : pugi::xml_writer {

@@ -62,6 +62,25 @@ TEST_F(SettingsFile, EveryKeyRoundTrips) {
     EXPECT_EQ(read.get("proxy_pass"), "pr\xc3\xb6xy & \"pass\"");
 }
 
+// XML cannot carry control characters (but tab, line feed and carriage
+// return) or bytes that are no UTF-8: written as they are, they made the
+// whole file unreadable at the next start. Only those characters are lost.
+TEST_F(SettingsFile, CharactersXmlCannotCarryAreLeftOutAndTheFileStaysReadable) {
+    SettingsTable written = make_default_settings();
+    written.set("utmcc", "fixed");
+    written.set("username", std::string("de\x10mo\x01\x1f", 7));
+    written.set("email", "a\xff" "b\xc3");
+    written.set("notes\x02", "x\xef\xbf\xbfy\tz");
+    written.set("proxy_pass", "pa\x07ss");
+    ASSERT_TRUE(save_settings(written, file()));
+    const SettingsTable read = load(file());
+    EXPECT_EQ(read.get("username"), "demo");
+    EXPECT_EQ(read.get("email"), "a\xef\xbf\xbd" "b\xef\xbf\xbd");
+    EXPECT_EQ(read.get("notes"), "xy\tz");
+    EXPECT_EQ(read.get("proxy_pass"), "pa\x07ss");  // sealed, so carried whole
+    EXPECT_EQ(read.get("snipetime"), written.get("snipetime"));
+}
+
 TEST_F(SettingsFile, StandardGzipReadsWhatWasWrittenAndPlainXmlReadsTheSame) {
     // Under this key "s3cret" seals to the text below (checked by OpenSSL
     // alone in the password tests).
