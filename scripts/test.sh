@@ -14,6 +14,9 @@ say "Unit tests"
 ctest --test-dir "${BUILD_DIR}" -LE gui -j "$(( JOBS > 2 ? JOBS : 2 ))" --output-on-failure \
     --no-tests=error || status=1
 
+say "Fuzzing, a short run (fuzz/run)"
+FUZZ_JOBS="${JOBS}" "${ROOT}/fuzz/run" || status=1
+
 say "GUI tests under Xvfb"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "${BUILD_DIR}" -L gui --output-on-failure --no-tests=error || status=1
