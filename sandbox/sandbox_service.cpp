@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #endif
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -96,6 +97,7 @@ void shut_accepted_connections(int port, int peer_port = 0) {
 struct PendingFault {
     Fault fault;
     std::chrono::milliseconds delay;
+    std::string operation;  // empty: any request
 };
 
 }  // namespace
@@ -154,6 +156,7 @@ struct SandboxService::Impl {
         LoggedRequest entry;
         entry.method = req.method;
         entry.path = req.path;
+        entry.received = std::chrono::steady_clock::now();
         if (!is_operation(call.operation)) return entry;
         add_logged_fields(entry, call.fields);
         entry.cookies = parse_cookies(req.get_header_value("Cookie"));
@@ -202,9 +205,12 @@ struct SandboxService::Impl {
         {
             std::lock_guard lock(mutex);
             log.add(std::move(entry));
-            if (!faults.empty()) {
-                fault = faults.front();
-                faults.pop_front();
+            const auto due = std::find_if(faults.begin(), faults.end(), [&](const PendingFault& f) {
+                return f.operation.empty() || f.operation == call.operation;
+            });
+            if (due != faults.end()) {
+                fault = *due;
+                faults.erase(due);
             }
         }
 
@@ -384,9 +390,9 @@ std::int64_t SandboxService::now() const {
     return impl_->now_locked();
 }
 
-void SandboxService::set_watch_list(const std::string& user, std::vector<WatchItem> items) {
+void SandboxService::set_watch_list(const std::string& user, std::vector<WatchItem> items, bool listed) {
     std::lock_guard lock(impl_->mutex);
-    impl_->state.set_watch_list(user, std::move(items));
+    impl_->state.set_watch_list(user, std::move(items), listed);
 }
 
 void SandboxService::set_offered_version(std::string version, std::string info) {
@@ -406,7 +412,12 @@ void SandboxService::populate_demo(const std::string& user) {
 
 void SandboxService::inject_fault(Fault fault, int count, std::chrono::milliseconds delay) {
     std::lock_guard lock(impl_->mutex);
-    for (int i = 0; i < count; ++i) impl_->faults.push_back({fault, delay});
+    for (int i = 0; i < count; ++i) impl_->faults.push_back({fault, delay, {}});
+}
+
+void SandboxService::inject_fault_on(std::string operation, Fault fault, int count, std::chrono::milliseconds delay) {
+    std::lock_guard lock(impl_->mutex);
+    for (int i = 0; i < count; ++i) impl_->faults.push_back({fault, delay, operation});
 }
 
 void SandboxService::clear_faults() {

@@ -33,6 +33,7 @@ struct LoggedRequest {
     std::string user_agent;
     std::string content_type;
     FieldList headers;  // as received
+    std::chrono::steady_clock::time_point received;
 
     std::optional<std::string> value(std::string_view name) const { return field(fields, name); }
     std::vector<std::string> values(std::string_view name) const { return field_values(fields, name); }
@@ -86,13 +87,17 @@ public:
     void set_clock_offset(std::chrono::seconds offset);
     std::int64_t now() const;
 
-    void set_watch_list(const std::string& user, std::vector<WatchItem> items);
+    // `listed` false: preimport gives the count but no watchitem.
+    void set_watch_list(const std::string& user, std::vector<WatchItem> items, bool listed = true);
     void set_offered_version(std::string version, std::string info);
     void track_items(const std::string& user, const std::vector<std::string>& numbers);
     void populate_demo(const std::string& user);
 
     // The next `count` requests meet the fault.
     void inject_fault(Fault fault, int count = 1, std::chrono::milliseconds delay = {});
+    // The same for the next `count` requests to one operation ("import"),
+    // whatever comes in between.
+    void inject_fault_on(std::string operation, Fault fault, int count = 1, std::chrono::milliseconds delay = {});
     void clear_faults();
 
     // The newest requests, as many as 20,000 and 32 MiB of them.

@@ -406,6 +406,7 @@ Reply ServiceState::preimport(const std::string& user, Account& a, std::int64_t 
     append_xml_attribute(out, "number", std::to_string(watch.size()));
     out += ">";
     for (const auto& w : watch) {
+        if (!a.watch_listed) break;
         out += "<watchitem";
         append_xml_attribute(out, "itemid", w.itemid);
         append_xml_attribute(out, "itemtitle", w.itemtitle);
@@ -505,10 +506,11 @@ std::string ServiceState::record_reply(const Account& account, std::int64_t now,
     return out;
 }
 
-void ServiceState::set_watch_list(const std::string& user, std::vector<WatchItem> items) {
+void ServiceState::set_watch_list(const std::string& user, std::vector<WatchItem> items, bool listed) {
     auto& a = accounts_[user];
     a.watch = std::move(items);
     a.watch_set = true;
+    a.watch_listed = listed;
 }
 
 void ServiceState::set_offered_version(std::string version, std::string info) {

@@ -47,7 +47,8 @@ public:
     // wrong method, no session where one is needed. Nothing otherwise.
     std::optional<Reply> refusal(const Call& call) const;
 
-    void set_watch_list(const std::string& user, std::vector<WatchItem> items);
+    // `listed` false: preimport gives the count but no watchitem.
+    void set_watch_list(const std::string& user, std::vector<WatchItem> items, bool listed = true);
     void set_offered_version(std::string version, std::string info);
     // Tracks items with the given numbers at once (no request needed).
     void track_items(const std::string& user, const std::vector<std::string>& numbers, std::int64_t now);
@@ -79,6 +80,7 @@ private:
         std::vector<Group> groups;
         std::vector<WatchItem> watch;
         bool watch_set = false;
+        bool watch_listed = true;
         std::int64_t next_item_id = 1001, next_group_id = 1;
     };
 
