@@ -89,9 +89,13 @@ void guimain::buildpopup() {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         if (selection_route.enabled(ID_REFRESH)) onpopupmenu("Refresh");
     }, refresh_key);
+    // Ctrl+F goes to the search box over the items.
+    const int filter_key = NewControlId();
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { focus_filter(); }, filter_key);
     wxAcceleratorEntry keys[] = {
         wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F5, refresh_key),
         wxAcceleratorEntry(wxACCEL_CTRL, 'R', refresh_key),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'F', filter_key),
     };
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
 }

@@ -24,6 +24,7 @@
 #include "app/routing_rules.h"
 #include "desktop/update_check.h"
 #include "items/columns.h"
+#include "items/item_filter.h"
 #include "items/sorting.h"
 #include "service/core/webclient2.h"
 #include "service/forms/main_frame.h"
@@ -122,6 +123,22 @@ public:
     ItemsGridTable* items_table = nullptr;  // grid_1's table, owned by the grid
     // Whole seconds since the epoch for the countdown; tests set a clock.
     std::function<std::int64_t()> now_seconds;
+
+    // The search box (items/items_grid.cpp): every change of its text
+    // narrows the listed items on top of the group and refills the grid.
+    void click_filter(wxCommandEvent& event) override;
+    void apply_filter(const std::string& text);
+    // Ctrl+F: the focus in the search box, its text selected.
+    void focus_filter();
+    // "N of M items" while the filter narrows the list; once it no longer
+    // does, its own text leaves the status line.
+    void show_filter_status(std::size_t shown, std::size_t total);
+    ItemFilter item_filter;
+    wxString filter_status;  // the count the status line was last given
+
+    // File > Export CSV (exchange/export_view.cpp): the listed items with
+    // the visible columns to a file the user names.
+    void go_exportcsv();
 
     // ---- Sorting and column layout (items/sorting_view.cpp,
     //      items/column_layout_view.cpp) -------------------------------------

@@ -5,7 +5,10 @@
 #include <chrono>
 #include <climits>
 
+#include <wx/intl.h>
 #include <wx/listbox.h>
+#include <wx/srchctrl.h>
+#include <wx/statusbr.h>
 
 #include "app/guimain.h"
 #include "app/tables.h"
@@ -104,8 +107,10 @@ void paint_listed_row(wxGrid& grid, ItemsGridTable& table, int row, const tenvik
 void guimain::populatedata_items(const std::optional<std::string>& groupid) {
     if (!items_table) return;
     ProcessState& state = process();
-    state.listed_items = listed_items(state.items, groupid);
+    std::size_t group_count = 0;
+    state.listed_items = listed_items(state.items, groupid, item_filter, &group_count);
     const int count = static_cast<int>(state.listed_items.size());
+    show_filter_status(state.listed_items.size(), group_count);
 
     // Rows are kept, so the selection stays on the same row numbers.
     const int rows = grid_1->GetNumberRows();
@@ -136,6 +141,41 @@ void guimain::populatedata_items(const std::optional<std::string>& groupid) {
             if (entry != wxNOT_FOUND) list_box_1->SetSelection(entry);
         }
     }
+}
+
+void guimain::show_filter_status(std::size_t shown, std::size_t total) {
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar) return;
+    if (!item_filter.active()) {
+        // Only the filter's own count goes; another message stays.
+        if (!filter_status.empty() && bar->GetStatusText() == filter_status) bar->SetStatusText(wxString());
+        filter_status.clear();
+        return;
+    }
+    const int n = static_cast<int>(std::min<std::size_t>(shown, INT_MAX));
+    const int m = static_cast<int>(std::min<std::size_t>(total, INT_MAX));
+    // TRANSLATORS: status line while the search box narrows the items list:
+    // how many items are listed of the number the group (or all) has.
+    filter_status = wxString::Format(wxPLURAL("%d of %d item", "%d of %d items", m), n, m);
+    if (bar->GetStatusText() != filter_status) bar->SetStatusText(filter_status);
+}
+
+void guimain::click_filter(wxCommandEvent& event) {
+    event.Skip();
+    apply_filter(to_utf8(text_filter->GetValue()));
+}
+
+void guimain::apply_filter(const std::string& text) {
+    if (!item_filter.set_text(text)) return;
+    populatedata_items(getselectedgroup());
+    // Rows new to the list show their time left at once.
+    _updatetime();
+    click_select();
+}
+
+void guimain::focus_filter() {
+    text_filter->SetFocus();
+    text_filter->SelectAll();
 }
 
 void guimain::populatedata_item(int row, bool force) {

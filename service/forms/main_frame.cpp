@@ -9,6 +9,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
+#include <wx/srchctrl.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -24,6 +25,8 @@ constexpr const char* BASE_TITLE = "Pandrel";
 constexpr int ROW_HANDLE_WIDTH = 16;
 constexpr int GROUPS_LIST_WIDTH = 170;
 constexpr int GROUPS_LIST_MIN_WIDTH = 60;
+// Dialog units: room for a few words of a title or a seller's name.
+constexpr int FILTER_WIDTH = 110;
 
 void setup_grid(wxGrid* grid, int columns) {
     grid->CreateGrid(0, columns, wxGrid::wxGridSelectRows);
@@ -68,13 +71,19 @@ void MyMainFrame::build_items_page() {
     main_tabs_pane_1 = new wxPanel(main_tabs, wxID_ANY);
     wxPanel* pane = main_tabs_pane_1;
 
-    // Created in tab order: add box, its buttons, groups list, grid.
+    // Created in tab order: add box, its buttons, filter, groups list, grid.
     text_addnew = new wxTextCtrl(pane, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                  wxTE_PROCESS_ENTER);
     text_addnew->SetHint(_("eBay item number or item page address"));
     fit_entry_height(text_addnew);
     button_addnew = new wxButton(pane, wxID_ANY, _("Add"));
     button_import = new wxButton(pane, wxID_ANY, _("Import Watch List"));
+    text_filter = new wxSearchCtrl(pane, wxID_ANY);
+    // TRANSLATORS: hint in the search box that narrows the items list.
+    text_filter->SetDescriptiveText(_("Filter items"));
+    text_filter->ShowCancelButton(true);
+    text_filter->SetMinSize(wxSize(pane->ConvertDialogToPixels(wxSize(FILTER_WIDTH, 0)).x, -1));
+    fit_entry_height(text_filter);
 
     items_split_ = new wxSplitterWindow(pane, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                         wxSP_LIVE_UPDATE | wxSP_NOBORDER);
@@ -93,6 +102,7 @@ void MyMainFrame::build_items_page() {
     add_row->Add(text_addnew, wxSizerFlags(1).CentreVertical());
     add_row->Add(button_addnew, wxSizerFlags().CentreVertical().Border(wxLEFT, gap));
     add_row->Add(button_import, wxSizerFlags().CentreVertical().Border(wxLEFT, gap));
+    add_row->Add(text_filter, wxSizerFlags().CentreVertical().Border(wxLEFT, 2 * gap));
 
     auto* page = new wxBoxSizer(wxVERTICAL);
     page->Add(add_row, wxSizerFlags().Expand().Border(wxALL, gap));
@@ -169,6 +179,15 @@ void MyMainFrame::bind_routes() {
     button_addnew->Bind(wxEVT_BUTTON, &MyMainFrame::click_addnew, this);
     text_addnew->Bind(wxEVT_TEXT_ENTER, &MyMainFrame::click_addnew, this);
     button_import->Bind(wxEVT_BUTTON, &MyMainFrame::click_import, this);
+    text_filter->Bind(wxEVT_TEXT, &MyMainFrame::click_filter, this);
+    // Clear() sends the change on to click_filter.
+    text_filter->Bind(wxEVT_SEARCH_CANCEL, [this](wxCommandEvent&) { text_filter->Clear(); });
+    text_filter->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+            text_filter->Clear();
+        else
+            event.Skip();
+    });
     button_addgrp->Bind(wxEVT_BUTTON, &MyMainFrame::click_addgroup, this);
     button_savegrp->Bind(wxEVT_BUTTON, &MyMainFrame::click_group_save, this);
     button_cancelgrp->Bind(wxEVT_BUTTON, &MyMainFrame::click_group_cancel, this);

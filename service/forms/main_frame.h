@@ -9,6 +9,7 @@
 class wxListBox;
 class wxNotebook;
 class wxPanel;
+class wxSearchCtrl;
 class wxTextCtrl;
 class wxButton;
 class wxSplitterWindow;
@@ -35,6 +36,9 @@ public:
     wxTextCtrl* text_addnew = nullptr;    // Enter in it acts as button_addnew
     wxButton* button_addnew = nullptr;
     wxButton* button_import = nullptr;
+    // The filter over the listed items, right of the add box. Escape in it
+    // and its cancel button empty it; every change of its text is routed.
+    wxSearchCtrl* text_filter = nullptr;
     wxButton* button_addgrp = nullptr;
     wxButton* button_savegrp = nullptr;
     wxButton* button_cancelgrp = nullptr;
@@ -70,6 +74,7 @@ public:
     virtual void click_tab_switched(wxBookCtrlEvent& event) { event.Skip(); }  // page changed
     virtual void click_addnew(wxCommandEvent& event) { event.Skip(); }  // button or Enter
     virtual void click_import(wxCommandEvent& event) { event.Skip(); }
+    virtual void click_filter(wxCommandEvent& event) { event.Skip(); }  // text_filter changed
     virtual void click_addgroup(wxCommandEvent& event) { event.Skip(); }
     virtual void click_group_save(wxCommandEvent& event) { event.Skip(); }
     virtual void click_group_cancel(wxCommandEvent& event) { event.Skip(); }
