@@ -66,8 +66,12 @@ bool setup_language(const std::string& lang, const std::filesystem::path& progra
         wxTranslations::Set(translations);
     }
     translations->SetLanguage(static_cast<wxLanguage>(info->Language));
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
-        wxString::FromUTF8((program_dir / "locale").string()));
+    // Beside the program in the build tree; share/locale of the prefix it is
+    // installed in, found from the program so that an unpacked package works
+    // wherever it lies.
+    for (const char* folder : {"locale", "../share/locale"})
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
+            wxString::FromUTF8((program_dir / folder).lexically_normal().string()));
     // The toolkit's own texts (stock buttons, its generic dialogs), where the
     // system has its catalogue; the program's catalogue, loaded last, is
     // searched first.

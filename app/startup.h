@@ -22,7 +22,8 @@ int start_with(const std::function<void()>& before_settings);
 void install_translator();
 
 // When `lang` is a key of LANGUAGES: the toolkit locale for it and the
-// catalogue "tenvik" from <program_dir>/locale; English, the language of the
+// catalogue "tenvik" from <program_dir>/locale or, installed,
+// <program_dir>/../share/locale; English, the language of the
 // sources, needs neither. A C library locale that is not installed only costs
 // the date and number formats, never a dialog; numbers keep the decimal point
 // whatever the language. Returns whether a language was set up.
