@@ -109,13 +109,14 @@ TEST(GroupRules, ToWinCellsThatAreNoWholeNumberGoAsZero) {
     const std::pair<const char*, const char*> cases[] = {
         {"all", "0"}, {"", "0"}, {" 2", "0"}, {"2.5", "0"}, {"-1", "0"}, {"007", "007"}, {"3", "3"},
     };
-    for (const auto& [typed, sent] : cases) {
+    for (const auto& c : cases) {
+        const std::string typed = c.first;
         tenvik1::GroupTable groups = {make_group("1", "Cameras")};
         groups[0]->changed = 0;
         const auto changes = pandrel::marked_changes(
             groups, [&](int, int col) { return std::optional<std::string>(col == 1 ? typed : "x"); });
         ASSERT_EQ(changes.size(), 1u);
-        EXPECT_EQ(changes[0].grouptowin, sent) << '"' << typed << '"';
+        EXPECT_EQ(changes[0].grouptowin, c.second) << '"' << typed << '"';
     }
 }
 
