@@ -16,13 +16,13 @@ std::optional<std::string> watch_count(std::string_view reply) {
 }
 
 std::string import_question(std::string_view number) {
-    // TRANSLATORS: %s is the number of items on the eBay watch list, here 1;
-    // "Import/Update all?" follows on the next line.
-    const char* format = tenvik1::parse_whole(number) == 1 ? "You have %s active item."
-                                                          // TRANSLATORS: %s is the number of items on the
-                                                          // eBay watch list, not 1.
-                                                          : "You have %s active items.";
-    std::string text = tenvik1::tr(format);
+    std::string text = tenvik1::parse_whole(number) == 1
+                           // TRANSLATORS: %s is the number of items on the eBay watch list, here 1;
+                           // "Import/Update all?" follows on the next line.
+                           ? tenvik1::tr("You have %s active item.")
+                           // TRANSLATORS: %s is the number of items on the eBay watch list, not 1;
+                           // "Import/Update all?" follows on the next line.
+                           : tenvik1::tr("You have %s active items.");
     if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, number);
     // TRANSLATORS: second line of the question "You have %s active items.".
     return text + "\n" + tenvik1::tr("Import/Update all?");
