@@ -3,6 +3,9 @@
 # The file passes its validator with nothing to report. The metadata must
 # also carry the release VERSION and a screenshot.
 set -uo pipefail
+# The tools' own messages in plain English, and no complaint about a locale
+# the machine lacks among them.
+export LC_ALL=C.UTF-8
 
 kind=$1
 file=$2
