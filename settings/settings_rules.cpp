@@ -113,7 +113,13 @@ std::vector<std::string> sorted_country_names(const std::map<std::string, std::s
 WatchedValues watched_values(const tenvik1::SettingsTable& settings) {
     WatchedValues values;
     values.reserve(WATCHED_FIELDS.size());
-    for (const char* key : WATCHED_FIELDS) values.push_back(settings.get(key));
+    // Flags by what they mean: Apply writes an empty proxy_auth back as "0",
+    // which is no change of the connection.
+    for (const char* key : WATCHED_FIELDS) {
+        const std::string_view name = key;
+        const bool flag = name == "keepalive" || name == "proxy" || name == "proxy_auth" || name == "cert";
+        values.push_back(flag ? flag_text(settings.flag(name)) : settings.get(name));
+    }
     return values;
 }
 

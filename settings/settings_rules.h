@@ -63,7 +63,8 @@ std::vector<std::string> sorted_country_names(const std::map<std::string, std::s
 inline constexpr std::array<const char*, 8> WATCHED_FIELDS{
     "keepalive", "proxy", "proxy_host", "proxy_port", "proxy_auth", "proxy_user", "proxy_pass", "cert"};
 
-using WatchedValues = std::vector<std::string>;  // in WATCHED_FIELDS order
+// In WATCHED_FIELDS order; the flags as "1" or "0" by what they mean.
+using WatchedValues = std::vector<std::string>;
 WatchedValues watched_values(const tenvik1::SettingsTable& settings);
 bool connection_changed(const WatchedValues& at_opening, const tenvik1::SettingsTable& settings);
 

@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/intl.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -55,9 +56,21 @@ settings::settings(wxWindow* parent, wxWindowID id, const wxString& title)
 void settings::build() {
     const DialogLayout layout(this);
     const int gap = layout.gap();
+    // The first entry of a group has a gap above it too.
+    const wxSizerFlags first = wxSizerFlags().Expand().Border(wxALL, gap);
     const wxSizerFlags inside = wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, gap);
-    // Widgets that belong to a check box above them sit indented under it.
-    const wxSizerFlags indented = wxSizerFlags().Expand().Border(wxLEFT, 3 * gap).Border(wxRIGHT | wxBOTTOM, gap);
+    // What belongs to a check box above it sits indented under it.
+    const auto indented = [&](wxSizer* sizer, int depth) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->AddSpacer(3 * gap * depth);
+        row->Add(sizer, wxSizerFlags(1).Expand());
+        return row;
+    };
+    const auto indented_window = [&](wxWindow* window, int depth) {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(window);
+        return indented(sizer, depth);
+    };
 
     // Account.
     wxStaticBoxSizer* account = group(this, _("Account"));
@@ -70,7 +83,7 @@ void settings::build() {
     add_field(fields, box, _("Password:"), text_password);
     // TRANSLATORS: caption of the e-mail address field.
     add_field(fields, box, _("E-mail:"), text_email);
-    account->Add(fields, wxSizerFlags(inside).Border(wxTOP, gap));
+    account->Add(fields, first);
     check_autologin = new wxCheckBox(box, wxID_ANY, _("Sign in when the program starts"));
     account->Add(check_autologin, inside);
 
@@ -86,7 +99,7 @@ void settings::build() {
     // TRANSLATORS: caption of the default number of items to win for a new group; empty means all.
     add_field(fields, box, _("Items to win in a new group:"), text_grouptowin, false);
     add_field(fields, box, _("eBay site:"), choice_country);
-    display->Add(fields, wxSizerFlags(inside).Border(wxTOP, gap));
+    display->Add(fields, first);
     checkbox_autotime = new wxCheckBox(box, wxID_ANY, _("Count the time left down every second"));
     checkbox_autoupdate = new wxCheckBox(box, wxID_ANY, _("Check for a new version once a day"));
     checkbox_systray = new wxCheckBox(box, wxID_ANY, _("Minimise into the tray"));
@@ -111,7 +124,7 @@ void settings::build() {
     proxy_password = new wxCheckBox(box, wxID_ANY, _("The proxy needs a user name and password"));
     text_proxyusername = entry(box, layout.width(ENTRY_WIDTH));
     text_proxypassword = entry(box, layout.width(ENTRY_WIDTH), wxTE_PASSWORD);
-    connection->Add(check_cert, wxSizerFlags(inside).Border(wxTOP, gap));
+    connection->Add(check_cert, first);
     connection->Add(check_keepalive, inside);
     connection->Add(proxy_enable, inside);
     fields = layout.fields();
@@ -119,12 +132,12 @@ void settings::build() {
     add_field(fields, box, _("Host:"), text_proxyhost);
     // TRANSLATORS: caption of the proxy's port number.
     add_field(fields, box, _("Port:"), text_proxyport, false);
-    connection->Add(fields, indented);
-    connection->Add(proxy_password, indented);
+    connection->Add(indented(fields, 1), inside);
+    connection->Add(indented_window(proxy_password, 1), inside);
     auto* credentials = layout.fields();
     add_field(credentials, box, _("User name:"), text_proxyusername);
     add_field(credentials, box, _("Password:"), text_proxypassword);
-    connection->Add(credentials, wxSizerFlags(indented).Border(wxLEFT, 6 * gap));
+    connection->Add(indented(credentials, 2), inside);
     for (wxWindow* proxy_field : std::initializer_list<wxWindow*>{text_proxyhost, text_proxyport, proxy_password,
                                                                   text_proxyusername, text_proxypassword})
         proxy_field->Disable();
@@ -140,15 +153,21 @@ void settings::build() {
     // TRANSLATORS: the button that runs the connection test.
     button_diag = new wxButton(box, wxID_ANY, _("Test the connection"));
     // TRANSLATORS: a link that opens the program's download page.
-    label_updates = new wxStaticText(box, wxID_ANY, _("Download the newest version"));
+    // On a panel of its own: GTK hands a label's mouse events to it only
+    // through a parent with a window of its own, which a group box is not.
+    auto* link_panel = new wxPanel(box);
+    label_updates = new wxStaticText(link_panel, wxID_ANY, _("Download the newest version"));
     label_updates->SetFont(label_updates->GetFont().Underlined());
     label_updates->SetForegroundColour(*wxBLUE);
     label_updates->SetCursor(wxCursor(wxCURSOR_HAND));
-    diagnostics->Add(text_diag, wxSizerFlags(inside).Proportion(1).Border(wxTOP, gap));
+    diagnostics->Add(text_diag, wxSizerFlags(first).Proportion(1));
     auto* test_row = new wxBoxSizer(wxHORIZONTAL);
     test_row->Add(button_diag, wxSizerFlags().CentreVertical());
     test_row->AddStretchSpacer();
-    test_row->Add(label_updates, wxSizerFlags().CentreVertical().Border(wxLEFT, 2 * gap));
+    auto* link_sizer = new wxBoxSizer(wxVERTICAL);
+    link_sizer->Add(label_updates);
+    link_panel->SetSizer(link_sizer);
+    test_row->Add(link_panel, wxSizerFlags().CentreVertical().Border(wxLEFT, 2 * gap));
     diagnostics->Add(test_row, inside);
 
     // The account with what it sees on the left, the connection with its

@@ -195,9 +195,14 @@ TEST(SettingsConnection, WatchedFieldsIncludingTheCertificateCheckMakeANewClient
     };
     for (const auto& [key, watched] : cases) {
         tenvik1::SettingsTable changed = table;
-        changed.set(key, "changed");
+        changed.set(key, table.get(key) == "1" ? "0" : "1");
         EXPECT_EQ(connection_changed(at_opening, changed), watched) << key;
     }
+    // Apply writes the empty default of proxy_auth back as "0": the same off.
+    tenvik1::SettingsTable written = table;
+    ASSERT_EQ(table.get("proxy_auth"), "");
+    written.set("proxy_auth", "0");
+    EXPECT_FALSE(connection_changed(at_opening, written));
 }
 
 TEST(SettingsProfile, DueOnlineWhenTheEmailOrItemsToWinChanged) {
