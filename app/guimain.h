@@ -15,6 +15,7 @@
 
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/notifmsg.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
@@ -22,6 +23,7 @@
 #include "app/constants.h"
 #include "app/process_state.h"
 #include "app/routing_rules.h"
+#include "desktop/result_refresh.h"
 #include "desktop/update_check.h"
 #include "items/columns.h"
 #include "items/item_filter.h"
@@ -336,8 +338,9 @@ public:
     // snapshot changes nothing; `reason` then says why ("path: reason").
     bool _loadconfig(const std::filesystem::path& path, std::string& reason);
 
-    // ---- Timer, update check, keep-alive, About (desktop/timer.cpp,
-    //      desktop/about.cpp) -----------------------------------------------
+    // ---- Timer, update check, keep-alive, About, results of ended auctions
+    //      (desktop/timer.cpp, desktop/about.cpp,
+    //      desktop/result_refresh_view.cpp, desktop/notifier.cpp) ----------
 
     // The one-second tick.
     void timeupdate();
@@ -354,6 +357,26 @@ public:
     TickRule checkupdate{CHECKEVERY};  // ticks since the last contact
     bool showmsg = false;              // the new-version question is open
     wxTimer timer;
+
+    // Asked by every tick: once listed items have ended, the list is fetched
+    // again a few seconds later, unless `autorefresh` is "0".
+    void refresh_results_tick();
+    // The `bidding` request for the results, the rows repainted for the
+    // group and filter shown, the settled snipes told. False when it failed;
+    // the status line alone says so.
+    bool refresh_results();
+    // A modal dialog or a cell editor open, a request running, the window
+    // disabled: the fetch waits.
+    bool refresh_results_held() const;
+    // One notification for the outcomes (the notifier, else the desktop's
+    // own or, on Windows, the tray balloon); a click opens their details.
+    void notify_results(const std::vector<SnipeOutcome>& outcomes);
+    // Raises each item's details window, or opens one.
+    void open_result_details(const std::vector<std::string>& ebayids);
+
+    ResultRefresh result_refresh;
+    std::vector<std::int64_t> result_ends;  // the listed end times, reused by every tick
+    std::unique_ptr<wxNotificationMessage> result_note;  // the last one shown, kept for its click
 
     // ---- Tray icon and balloons (desktop/tray_menu.cpp,
     //      desktop/item_balloon.cpp) -----------------------------------------

@@ -1,5 +1,5 @@
-// The main window's one-second tick: the countdown, and once a day the
-// update check or the keep-alive request.
+// The main window's one-second tick: the countdown, the results of ended
+// auctions, and once a day the update check or the keep-alive request.
 
 #include "app/guimain.h"
 #include "desktop/update_check.h"
@@ -15,6 +15,7 @@ void guimain::timeupdate() {
     if (actions.contact == TickRule::Contact::update_check) timecheckupdate();
     if (actions.contact == TickRule::Contact::ping) ping();
     if (actions.countdown) _updatetime();
+    refresh_results_tick();
 }
 
 void guimain::timecheckupdate(const wxCommandEvent* event, const std::optional<std::string>& xmldata) {

@@ -410,6 +410,11 @@ void SandboxService::populate_demo(const std::string& user) {
     impl_->state.populate_demo(user, impl_->now_locked());
 }
 
+bool SandboxService::set_end_time(const std::string& user, const std::string& ebayid, std::int64_t endtime) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state.set_end_time(user, ebayid, endtime, impl_->now_locked());
+}
+
 void SandboxService::inject_fault(Fault fault, int count, std::chrono::milliseconds delay) {
     std::lock_guard lock(impl_->mutex);
     for (int i = 0; i < count; ++i) impl_->faults.push_back({fault, delay, {}});

@@ -92,6 +92,9 @@ public:
     void set_offered_version(std::string version, std::string info);
     void track_items(const std::string& user, const std::vector<std::string>& numbers);
     void populate_demo(const std::string& user);
+    // Moves the end of a tracked auction (service clock, epoch seconds);
+    // false when the user tracks no such item.
+    bool set_end_time(const std::string& user, const std::string& ebayid, std::int64_t endtime);
 
     // The next `count` requests meet the fault.
     void inject_fault(Fault fault, int count = 1, std::chrono::milliseconds delay = {});

@@ -590,6 +590,19 @@ void ServiceState::populate_demo(const std::string& user, std::int64_t now) {
     }
 }
 
+bool ServiceState::set_end_time(const std::string& user, std::string_view ebayid, std::int64_t endtime,
+                                std::int64_t now) {
+    const auto account = accounts_.find(user);
+    if (account == accounts_.end()) return false;
+    for (Item& item : account->second.items) {
+        if (item.auction.ebayid != ebayid) continue;
+        advance(item.auction, now);
+        item.auction.endtime = endtime;
+        return true;
+    }
+    return false;
+}
+
 std::size_t ServiceState::item_count(std::string_view user) const {
     auto a = accounts_.find(user);
     return a == accounts_.end() ? 0 : a->second.items.size();

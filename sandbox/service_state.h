@@ -54,6 +54,8 @@ public:
     void track_items(const std::string& user, const std::vector<std::string>& numbers, std::int64_t now);
     // A demo mix: ended, won and outbid items within minutes, groups, notes.
     void populate_demo(const std::string& user, std::int64_t now);
+    // The auction lived through to `now` first, so the new end only counts from now on.
+    bool set_end_time(const std::string& user, std::string_view ebayid, std::int64_t endtime, std::int64_t now);
 
     int urchin_hits() const { return urchin_hits_; }
     std::size_t item_count(std::string_view user) const;

@@ -63,6 +63,8 @@ constexpr Default DEFAULTS[] = {
     {"gridsizes", GRIDSIZES_DEFAULT},
     {"autoresize", "1"},
     {"cert", "1"},
+    // Keys added later come after the first ones.
+    {"autorefresh", "1"},
 };
 
 }  // namespace

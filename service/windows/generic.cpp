@@ -176,6 +176,8 @@ int show_modal(wxDialog& dialog) {
     return answer;
 }
 
+bool modal_dialog_open() { return modal_dialogs > 0; }
+
 guimain* main_window() {
     if (!wxTheApp) return nullptr;
     return dynamic_cast<guimain*>(wxTheApp->GetTopWindow());

@@ -43,6 +43,8 @@ inline constexpr std::chrono::milliseconds URCHIN_TIMEOUT{3000};
 // Shows a message box (or any modal dialog) and returns its answer. A window
 // close that was held back during a request waits until it has closed.
 int show_modal(wxDialog& dialog);
+// True while a dialog shown by show_modal is open.
+bool modal_dialog_open();
 
 class generic {
 public:

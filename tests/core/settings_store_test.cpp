@@ -114,7 +114,8 @@ TEST_F(SettingsFile, StandardGzipReadsWhatWasWrittenAndPlainXmlReadsTheSame) {
 
 TEST_F(SettingsFile, DefaultsHoldEveryKey) {
     const SettingsTable table = make_default_settings();
-    EXPECT_EQ(table.entries().size(), 33u);
+    EXPECT_EQ(table.entries().size(), 34u);
+    EXPECT_EQ(table.get("autorefresh"), "1");
     EXPECT_EQ(table.get("gridfields"), "ebayid|title|seller|currentbid|qnty|timeleft|mybid|group");
     EXPECT_EQ(table.get("gridsizes"), "87|250|120|85|37|85|30|68|70|85|45|52|60|70|90|30");
     EXPECT_EQ(table.get("snipetime"), "5");
@@ -124,6 +125,23 @@ TEST_F(SettingsFile, DefaultsHoldEveryKey) {
     EXPECT_FALSE(table.flag("proxy_auth"));
     EXPECT_FALSE(table.get("utmcc").empty());
     EXPECT_NE(table.get("utmcc"), make_default_settings().get("utmcc"));
+}
+
+// A file from before the automatic refresh existed gets its default; one
+// that turned it off keeps it off.
+TEST_F(SettingsFile, AFileWithoutTheNewerKeysReadsWithTheirDefaults) {
+    write_file(file(), "<?xml version=\"1.0\"?><tenvik><settings>"
+                       "<setting name=\"username\" value=\"ann\"/><setting name=\"autologin\" value=\"0\"/>"
+                       "</settings></tenvik>");
+    const SettingsTable old = load(file());
+    EXPECT_EQ(old.get("username"), "ann");
+    EXPECT_EQ(old.get("autologin"), "0");
+    EXPECT_EQ(old.get("autorefresh"), "1");
+
+    SettingsTable off = make_default_settings();
+    off.set("autorefresh", "0");
+    ASSERT_TRUE(save_settings(off, file()));
+    EXPECT_EQ(load(file()).get("autorefresh"), "0");
 }
 
 // A file edited by hand, or written by another version, may hold anything.
@@ -139,6 +157,7 @@ TEST(SettingsFlags, OneIsOnZeroIsOffAndAnythingElseTheKeysDefault) {
         {"proxy", "", false},      {"proxy_auth", "", false},  {"cert", "", true},
         {"cert", "off", true},     {"cert", "0", false},       {"askok", "x", false},
         {"askok", "1", true},      {"toolbar", " 1", true},    {"minimized", "true", false},
+        {"autorefresh", "", true}, {"autorefresh", "0", false},
         // The two whose rule is "greater than 0 as text".
         {"autotime", "", false},   {"autotime", "2", true},    {"autotime", "-1", false},
         {"autoupdate", "yes", true}, {"autoupdate", " 1", false},
