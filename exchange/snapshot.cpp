@@ -157,14 +157,7 @@ std::string snapshot_document(const tenvik1::ItemTable& items, const tenvik1::Gr
 
 bool write_snapshot(const fs::path& path, const tenvik1::ItemTable& items, const tenvik1::GroupTable& groups,
                     std::string* error) {
-    std::error_code ec;
-    // The atomic write makes the file owner-only; one the user had made
-    // readable for others stays so.
-    const fs::file_status before = fs::status(path, ec);
-    const bool replaced = !ec && fs::is_regular_file(before);
-    if (!tenvik1::write_file_atomic(path, snapshot_document(items, groups), error)) return false;
-    if (replaced) fs::permissions(path, before.permissions(), fs::perm_options::replace, ec);
-    return true;
+    return tenvik1::write_file_atomic(path, snapshot_document(items, groups), error, tenvik1::FileMode::document);
 }
 
 std::optional<SnapshotTables> read_snapshot(const fs::path& path, std::string* error) {

@@ -35,7 +35,8 @@ void append_attribute_value(std::string& out, std::string_view value);
 
 // Writes the snapshot to `path` through a temporary file and a rename: a
 // failure leaves what was there untouched, and `error` gets "path: reason".
-// A file that is replaced keeps its permissions; a new one is owner-only.
+// A file that is replaced keeps its permissions; a new one gets what the
+// umask lets.
 bool write_snapshot(const std::filesystem::path& path, const tenvik1::ItemTable& items,
                     const tenvik1::GroupTable& groups, std::string* error = nullptr);
 

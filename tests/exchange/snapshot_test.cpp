@@ -252,17 +252,20 @@ TEST_F(SnapshotFile, AFailedWriteSaysWhereAndLeavesNothingBehind) {
     EXPECT_EQ(left, (std::vector<std::string>{"a-file", "taken.xml"})) << "no temporary file left";
 }
 
-TEST_F(SnapshotFile, AReplacedFileKeepsItsPermissionsAndANewOneIsOwnerOnly) {
+TEST_F(SnapshotFile, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask) {
     const fs::path shared = dir.path() / "shared.xml";
     write_bytes(shared, "old");
-    fs::permissions(shared, fs::perms(0644), fs::perm_options::replace);
+    fs::permissions(shared, fs::perms(0640), fs::perm_options::replace);
     ASSERT_TRUE(write_snapshot(shared, {}, {}));
-    EXPECT_EQ(fs::status(shared).permissions(), fs::perms(0644));
+    EXPECT_EQ(fs::status(shared).permissions(), fs::perms(0640));
     EXPECT_EQ(read_bytes(shared), snapshot_document({}, {}));
 
+    const mode_t previous = ::umask(022);
     const fs::path fresh = dir.path() / "fresh.xml";
-    ASSERT_TRUE(write_snapshot(fresh, {}, {}));
-    EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0600));
+    const bool written = write_snapshot(fresh, {}, {});
+    ::umask(previous);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0644));
 
     // Through a link the link stays and its file gets the snapshot.
     const fs::path link = dir.path() / "link.xml";
