@@ -180,7 +180,7 @@ void settings::build() {
     right->Add(connection, wxSizerFlags().Expand());
     right->Add(diagnostics, wxSizerFlags(1).Expand().Border(wxTOP, section));
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    columns->Add(left, wxSizerFlags(1).Expand());
+    columns->Add(left, wxSizerFlags().Expand());
     columns->Add(right, wxSizerFlags(1).Expand().Border(wxLEFT, section));
 
     wxStdDialogButtonSizer* buttons = layout.buttons(wxOK | wxAPPLY | wxCANCEL);

@@ -215,6 +215,7 @@ TEST_F(SettingsTest, LayoutFitsAtALargeFontAndInGerman) {
             if (std::string(c.lang) == "German") {
                 EXPECT_EQ(to_utf8(dialog.button_apply->GetLabel()), "\xC3\x9C" "bernehmen");
                 EXPECT_EQ(to_utf8(dialog.GetTitle()), "Einstellungen");
+                EXPECT_EQ(to_utf8(dialog.check_cert->GetLabel()), "Zertifikat des Dienstes pr\xC3\xBC" "fen");
             }
             if (c.scale == 1.6 || (std::string(c.lang) == "German" && c.scale == 1.0)) {
                 save_window_picture(&dialog, screenshot_directory() /
