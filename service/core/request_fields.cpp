@@ -1,15 +1,10 @@
 #include "request_fields.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace tenvik1 {
 
 namespace {
-
-template <class Fields>
-auto find_entry(Fields& fields, std::string_view name) {
-    return std::find_if(fields.begin(), fields.end(), [&](const auto& e) { return e.first == name; });
-}
 
 bool is_unreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -22,16 +17,29 @@ RequestFields::RequestFields(std::initializer_list<std::pair<std::string, FieldV
     for (const auto& [name, value] : init) set(name, value);
 }
 
+std::pair<std::string, FieldValue>* RequestFields::entry(std::string_view name) {
+    const auto it = positions_.find(name);
+    return it == positions_.end() ? nullptr : &fields_[it->second];
+}
+
+const std::pair<std::string, FieldValue>* RequestFields::entry(std::string_view name) const {
+    const auto it = positions_.find(name);
+    return it == positions_.end() ? nullptr : &fields_[it->second];
+}
+
 void RequestFields::set(std::string_view name, FieldValue value) {
-    if (auto it = find_entry(fields_, name); it != fields_.end())
+    if (auto* it = entry(name)) {
         it->second = std::move(value);
-    else
-        fields_.emplace_back(std::string(name), std::move(value));
+        return;
+    }
+    positions_.emplace(std::string(name), fields_.size());
+    fields_.emplace_back(std::string(name), std::move(value));
 }
 
 void RequestFields::append(std::string_view name, Scalar value) {
-    auto it = find_entry(fields_, name);
-    if (it == fields_.end()) {
+    auto* it = entry(name);
+    if (it == nullptr) {
+        positions_.emplace(std::string(name), fields_.size());
         fields_.emplace_back(std::string(name), std::vector<Scalar>{std::move(value)});
         return;
     }
@@ -49,12 +57,17 @@ void RequestFields::append(std::string_view name, Scalar value) {
 bool RequestFields::contains(std::string_view name) const { return find(name) != nullptr; }
 
 const FieldValue* RequestFields::find(std::string_view name) const {
-    auto it = find_entry(fields_, name);
-    return it == fields_.end() ? nullptr : &it->second;
+    const auto* it = entry(name);
+    return it == nullptr ? nullptr : &it->second;
 }
 
 void RequestFields::erase(std::string_view name) {
-    if (auto it = find_entry(fields_, name); it != fields_.end()) fields_.erase(it);
+    const auto it = positions_.find(name);
+    if (it == positions_.end()) return;
+    const std::size_t position = it->second;
+    positions_.erase(it);
+    fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (std::size_t i = position; i < fields_.size(); ++i) positions_.find(fields_[i].first)->second = i;
 }
 
 std::vector<std::pair<std::string, std::string>> RequestFields::flatten() const {

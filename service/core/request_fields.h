@@ -4,8 +4,10 @@
 // the field's name, in order. Setting a name again replaces its value in place.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -34,10 +36,22 @@ public:
     // application/x-www-form-urlencoded text of flatten(), UTF-8 percent-encoded.
     std::string encode() const;
 
-    bool operator==(const RequestFields&) const = default;
+    bool operator==(const RequestFields& other) const { return fields_ == other.fields_; }
 
 private:
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
     std::vector<std::pair<std::string, FieldValue>> fields_;
+    // Each name's position in fields_: an update of many thousand items sets
+    // four fields per item, and a search of the list per field made building
+    // it quadratic.
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> positions_;
+
+    std::pair<std::string, FieldValue>* entry(std::string_view name);
+    const std::pair<std::string, FieldValue>* entry(std::string_view name) const;
 };
 
 std::string scalar_text(const Scalar& value);
