@@ -373,10 +373,13 @@ public:
     void notify_results(const std::vector<SnipeOutcome>& outcomes);
     // Raises each item's details window, or opens one.
     void open_result_details(const std::vector<std::string>& ebayids);
+    // Shows `note` with `open` as its click and keeps it; false when it
+    // could not show.
+    bool show_note(std::unique_ptr<wxNotificationMessageBase> note, const std::function<void()>& open);
 
     ResultRefresh result_refresh;
     std::vector<std::int64_t> result_ends;  // the listed end times, reused by every tick
-    std::unique_ptr<wxNotificationMessage> result_note;  // the last one shown, kept for its click
+    std::unique_ptr<wxNotificationMessageBase> result_note;  // the last one shown, kept for its click
 
     // ---- Tray icon and balloons (desktop/tray_menu.cpp,
     //      desktop/item_balloon.cpp) -----------------------------------------

@@ -7,7 +7,10 @@
 #include <utility>
 
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/notifmsg.h>
+// After the base class it builds on.
+#include <wx/generic/notifmsg.h>
 
 #include "app/guimain.h"
 #include "details/details_window.h"
@@ -58,17 +61,30 @@ void guimain::notify_results(const std::vector<SnipeOutcome>& outcomes) {
         _balloon(notice.heading + "\n" + notice.body, 3000, find_item(process().items, notice.ebayids.front()));
         return;
     }
-    result_note = std::make_unique<wxNotificationMessage>(to_wx(notice.heading), to_wx(notice.body), this);
-    result_note->Bind(wxEVT_NOTIFICATION_MESSAGE_CLICK, [open](wxCommandEvent&) { open(); });
-    // Without a notification service the status line has to do.
-    if (!result_note->Show(wxNotificationMessage::Timeout_Auto)) {
-        std::string line = notice.heading + ": ";
-        for (const char c : notice.body) {
-            if (c == '\n') line += "; ";
-            else line += c;
-        }
-        status(line);
+    // The desktop's notification service; without one the toolkit's own
+    // pop-up, and the status line when even that cannot show.
+    if (show_note(std::make_unique<wxNotificationMessage>(to_wx(notice.heading), to_wx(notice.body), this), open))
+        return;
+    if (show_note(std::make_unique<wxGenericNotificationMessage>(to_wx(notice.heading), to_wx(notice.body), this),
+                  open))
+        return;
+    std::string line = notice.heading + ": ";
+    for (const char c : notice.body) {
+        if (c == '\n') line += "; ";
+        else line += c;
     }
+    status(line);
+}
+
+bool guimain::show_note(std::unique_ptr<wxNotificationMessageBase> note, const std::function<void()>& open) {
+    note->Bind(wxEVT_NOTIFICATION_MESSAGE_CLICK, [open](wxCommandEvent&) { open(); });
+    bool shown = false;
+    {
+        wxLogNull quiet;  // a missing notification service is no error to report
+        shown = note->Show(wxNotificationMessageBase::Timeout_Auto);
+    }
+    if (shown) result_note = std::move(note);
+    return shown;
 }
 
 void guimain::open_result_details(const std::vector<std::string>& ebayids) {

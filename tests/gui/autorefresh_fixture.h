@@ -4,6 +4,7 @@
 // so a minute of endings takes no minute. Notifications are recorded.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,7 +21,11 @@ namespace pandrel::test {
 
 class AutorefreshTest : public MainWindowTest {
 protected:
-    static constexpr std::int64_t T = 1'900'000'000;  // the clocks at the start
+    // The clocks at the start: the system's, so that the sign-in finds the
+    // service's clock in step with ours; the tests count from here.
+    const std::int64_t T = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
     static constexpr int CURBID_COL = 3, MYBID_COL = 6;  // in the default columns
 
     void SetUp() override {

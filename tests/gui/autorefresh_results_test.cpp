@@ -100,5 +100,36 @@ TEST_F(AutorefreshResults, OneResultNamesItsItemAndTheGroupAndSelectionStay) {
     EXPECT_EQ(open_windows<details>().front()->myitem->get(tenvik1::ItemField::ebayid), WON);
 }
 
+// Not a check: the README's picture of the results arriving, the desktop's
+// own notification (the toolkit's pop-up where no notification service
+// runs) over the window. Run with --gtest_also_run_disabled_tests and
+// PANDREL_DOCS_PICTURES=<repo>/docs to refresh docs/autorefresh.png.
+TEST_F(AutorefreshResults, DISABLED_Picture) {
+    ASSERT_TRUE(service->set_end_time(USER, LOST, T + 120));
+    ASSERT_TRUE(service->set_end_time(USER, UNDERBID, T + 121));
+    set_result_notifier({});
+    open_on_clock();
+    sign_in_on_clock();
+    window->Move(0, 0);
+    window->Raise();
+    tick_until(T + 130);
+    wxWindow* note = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (top != window && top->IsShownOnScreen()) note = top;
+        return note != nullptr;
+    }));
+    pump_for(std::chrono::milliseconds(500));
+    wxRect area = window->GetScreenRect();
+    area.Union(note->GetScreenRect());
+    const wxImage picture = screen_image(area.Inflate(8));
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_TRUE(picture.SaveFile(wxString(docs_picture_path("autorefresh.png").string()), wxBITMAP_TYPE_PNG));
+
+    // The pop-up's click is the toolkit's: it opens the three details windows.
+    click_on(note);
+    EXPECT_TRUE(PumpUntil([] { return open_windows<details>().size() == 3; }));
+}
+
 }  // namespace
 }  // namespace pandrel::test
