@@ -157,6 +157,8 @@ std::string snapshot_document(const tenvik1::ItemTable& items, const tenvik1::Gr
 
 bool write_snapshot(const fs::path& path, const tenvik1::ItemTable& items, const tenvik1::GroupTable& groups,
                     std::string* error) {
+    // What saves killed halfway left beside the file goes with this one.
+    tenvik1::remove_leftover_temporaries(path);
     return tenvik1::write_file_atomic(path, snapshot_document(items, groups), error, tenvik1::FileMode::document);
 }
 

@@ -35,6 +35,7 @@ void append_attribute_value(std::string& out, std::string_view value);
 
 // Writes the snapshot to `path` through a temporary file and a rename: a
 // failure leaves what was there untouched, and `error` gets "path: reason".
+// Temporary files that earlier saves, killed halfway, left beside it go.
 // A file that is replaced keeps its permissions; a new one gets what the
 // umask lets.
 bool write_snapshot(const std::filesystem::path& path, const tenvik1::ItemTable& items,
