@@ -47,9 +47,20 @@ ensure_locales() {
     done
 }
 
+# The build's kind: a first configuration is a Release build; later ones keep
+# what the build directory has unless SANITIZE is set. SANITIZE=ON makes a
+# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer (the
+# quickest to compile, with the clearest reports), SANITIZE=OFF a plain
+# Release build again.
 configure() {
-    say "Configuring ${BUILD_DIR}"
-    cmake -S "${ROOT}" -B "${BUILD_DIR}" -DCMAKE_BUILD_TYPE=Release -DPANDREL_BUILD_TESTS=ON \
+    local kind=()
+    case "${SANITIZE:-}" in
+    ON) kind=(-DCMAKE_BUILD_TYPE=Debug -DPANDREL_SANITIZE=ON) ;;
+    OFF) kind=(-DCMAKE_BUILD_TYPE=Release -DPANDREL_SANITIZE=OFF) ;;
+    *) [ -f "${BUILD_DIR}/CMakeCache.txt" ] || kind=(-DCMAKE_BUILD_TYPE=Release) ;;
+    esac
+    say "Configuring ${BUILD_DIR}${SANITIZE:+ (sanitizers ${SANITIZE})}"
+    cmake -S "${ROOT}" -B "${BUILD_DIR}" "${kind[@]}" -DPANDREL_BUILD_TESTS=ON \
         -DPANDREL_BUILD_BENCH=OFF >/dev/null
 }
 

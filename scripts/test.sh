@@ -2,8 +2,15 @@
 # Installs what is missing, builds everything and runs the whole test suite:
 # the window-free tests in parallel, then the GUI tests one at a time on one
 # Xvfb display. Exits non-zero when anything fails or no test ran.
+# The build is made once, with AddressSanitizer and UndefinedBehaviorSanitizer,
+# so that every test also fails on a memory fault, undefined behaviour or a
+# leak (the programs carry their options and tests/sanitizers/lsan.supp);
+# PANDREL_SANITIZE=OFF scripts/test.sh runs the same tests on a plain build.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+SANITIZE="${PANDREL_SANITIZE:-ON}"
+case "${SANITIZE}" in ON | OFF) ;; *) echo "PANDREL_SANITIZE is ON or OFF, not ${SANITIZE}" >&2; exit 2 ;; esac
 
 install_packages
 ensure_locales

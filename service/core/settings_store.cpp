@@ -363,6 +363,10 @@ bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string
         return false;
     }
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // A write of this file that was killed left its temporary file; the next
+    // one takes it away, since snapshots and exports live in the user's
+    // folders, which no start of the program tidies.
+    remove_temporaries_in(dir, target.filename().string());
     std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(temp.data());  // mode 0600
     if (fd < 0) {
