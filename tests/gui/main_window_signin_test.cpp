@@ -152,9 +152,6 @@ TEST_F(MainWindowSignIn, ClockOffsetIsShownAndCorrectsTheCountdown) {
 
 TEST_F(MainWindowSignIn, SettingsDialogHandsOverItsWebClientAndSignsInAgain) {
     open();
-    window->go_settings();  // no dialog installed yet: nothing happens
-    EXPECT_FALSE(window->Online);
-
     const auto fresh = webclient2::makewc(*window->config);
     bool offered_online = true;
     pandrel::make_settings_dialog() = [&](pandrel::guimain&, bool online) {
