@@ -135,6 +135,10 @@ public:
     // "N of M items" while the filter narrows the list; once it no longer
     // does, its own text leaves the status line.
     void show_filter_status(std::size_t shown, std::size_t total);
+    // populatedata_items; with `before`, the listing the rows show now, a
+    // row whose record stays and was fully painted is not painted again,
+    // and the others get a countdown step first.
+    void refill_items(const std::optional<std::string>& groupid, const tenvik1::ItemTable* before);
     ItemFilter item_filter;
     wxString filter_status;  // the count the status line was last given
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <iterator>
+#include <unordered_map>
 
 #include <utf8.h>
 
@@ -130,51 +132,111 @@ bool ItemFilter::set_text(std::string_view text) {
     return true;
 }
 
-const std::string& ItemFilter::folded_text(const tenvik1::ItemRecord& record) {
-    Entry& entry = index_[&record];
-    entry.used = pass_;
-    // The kept texts are those of the record as long as the fields read the
-    // same, each in its place and of its length.
-    bool same = !entry.raw.empty();
-    std::size_t at = 0;
-    for (const ItemField field : SEARCHED) {
-        if (!same) break;
-        const std::string& value = record.get(field);
-        same = entry.raw.size() > at + value.size() && entry.raw.compare(at, value.size(), value) == 0 &&
-               entry.raw[at + value.size()] == FIELD_END;
-        at += value.size() + 1;
-    }
-    if (same && at == entry.raw.size()) return entry.folded;
-
-    entry.raw.clear();
-    entry.folded.clear();
-    for (const ItemField field : SEARCHED) {
-        const std::string& value = record.get(field);
-        entry.raw.append(value);
-        entry.raw += FIELD_END;
-        fold_for_search(value, entry.folded);
-        entry.folded += FIELD_END;
-    }
-    return entry.folded;
-}
-
-bool ItemFilter::matches(const tenvik1::ItemRecord& record) {
+bool ItemFilter::matches(const tenvik1::ItemRecord& record) const {
     if (!active()) return true;
-    return folded_text(record).find(needle_) != std::string::npos;
+    std::string folded;
+    for (const ItemField field : SEARCHED) {
+        fold_for_search(record.get(field), folded);
+        folded += FIELD_END;
+    }
+    return folded.find(needle_) != std::string::npos;
 }
 
-void ItemFilter::narrow(tenvik1::ItemTable& listed, std::size_t table_size) {
+bool ItemFilter::kept(const Slot& slot, const tenvik1::ItemPtr& item) const {
+    if (slot.record != item.get()) return false;
+    // The same owner: the same object, not a new one where an old one was.
+    if (slot.owner.owner_before(item) || item.owner_before(slot.owner)) return false;
+    // Records are replaced, not edited, but an edit that changes a length
+    // is seen all the same.
+    for (std::size_t f = 0; f < SEARCHED.size(); ++f)
+        if (item->get(SEARCHED[f]).size() != slot.lengths[f]) return false;
+    return true;
+}
+
+void ItemFilter::fold_into(Slot& slot, const tenvik1::ItemPtr& item, std::string& folded) const {
+    slot.record = item.get();
+    slot.owner = item;
+    slot.offset = folded.size();
+    for (std::size_t f = 0; f < SEARCHED.size(); ++f) {
+        const std::string& value = item->get(SEARCHED[f]);
+        slot.lengths[f] = static_cast<std::uint32_t>(value.size());
+        fold_for_search(value, folded);
+        folded += FIELD_END;
+    }
+    slot.length = folded.size() - slot.offset;
+}
+
+void ItemFilter::align(const tenvik1::ItemTable& items) {
+    // The usual case while the user types: the same table in the same order.
+    std::size_t same = 0;
+    if (slots_.size() == items.size()) {
+        while (same < items.size() && items[same] && slots_[same].record == items[same].get()) ++same;
+    }
+    if (same == items.size()) {
+        bool all_kept = true;
+        for (std::size_t i = 0; i < items.size() && all_kept; ++i) all_kept = kept(slots_[i], items[i]);
+        if (all_kept) return;
+    }
+
+    // Another order or other records: texts are carried over by record.
+    std::unordered_map<const tenvik1::ItemRecord*, std::size_t> old_slots;
+    old_slots.reserve(slots_.size());
+    for (std::size_t i = 0; i < slots_.size(); ++i) old_slots.emplace(slots_[i].record, i);
+    std::vector<Slot> slots(items.size());
+    std::string folded;
+    folded.reserve(folded_.size() + 64);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i]) continue;
+        const auto old = old_slots.find(items[i].get());
+        if (old != old_slots.end() && kept(slots_[old->second], items[i])) {
+            const Slot& from = slots_[old->second];
+            slots[i] = from;
+            slots[i].offset = folded.size();
+            folded.append(folded_, from.offset, from.length);
+        } else {
+            fold_into(slots[i], items[i], folded);
+        }
+    }
+    slots_ = std::move(slots);
+    folded_ = std::move(folded);
+    matched_for_.reset();
+}
+
+void ItemFilter::find_matches() const {
+    if (matched_for_ && *matched_for_ == needle_ && matched_.size() == slots_.size()) return;
+    // One sweep over all folded texts, which lie in slot order: after each
+    // hit the search goes on at the next slot.
+    matched_.assign(slots_.size(), 0);
+    const std::boyer_moore_horspool_searcher searcher(needle_.begin(), needle_.end());
+    const auto begin = folded_.begin();
+    auto from = begin;
+    std::size_t slot = 0;
+    while (slot < slots_.size()) {
+        const auto hit = std::search(from, folded_.end(), searcher);
+        if (hit == folded_.end()) break;
+        const auto at = static_cast<std::size_t>(hit - begin);
+        while (slot < slots_.size() && slots_[slot].offset + slots_[slot].length <= at) ++slot;
+        if (slot == slots_.size()) break;
+        matched_[slot] = 1;
+        from = begin + static_cast<std::ptrdiff_t>(slots_[slot].offset + slots_[slot].length);
+        ++slot;
+    }
+    matched_for_ = needle_;
+}
+
+bool ItemFilter::matches_at(std::size_t i) const {
+    if (!active()) return true;
+    find_matches();
+    return i < matched_.size() && matched_[i] != 0;
+}
+
+void ItemFilter::narrow(tenvik1::ItemTable& listed) {
     if (!active()) return;
-    ++pass_;
-    const std::size_t kept = std::max(listed.size(), table_size);
-    std::erase_if(listed, [this](const tenvik1::ItemPtr& item) { return !item || !matches(*item); });
-    drop_unused(kept);
-}
-
-void ItemFilter::drop_unused(std::size_t kept) {
-    // Records of tables replaced since, and of groups not listed lately.
-    if (index_.size() <= 2 * kept + 256) return;
-    std::erase_if(index_, [this](const auto& entry) { return entry.second.used != pass_; });
+    align(listed);
+    std::size_t kept_count = 0;
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (matches_at(i)) listed[kept_count++] = listed[i];
+    listed.resize(kept_count);
 }
 
 }  // namespace pandrel

@@ -3,10 +3,13 @@
 // number, title, seller, group name or note contains the typed text, letter
 // case and accents aside.
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "service/core/records.h"
 
@@ -29,30 +32,40 @@ public:
     // False while the text folds to nothing: then every item matches.
     bool active() const { return !needle_.empty(); }
 
-    bool matches(const tenvik1::ItemRecord& record);
-    // Keeps the records that match, in order. `table_size`, the item
-    // table's size, tells how many kept texts may still be of use.
-    void narrow(tenvik1::ItemTable& listed, std::size_t table_size = 0);
+    // Whether the record matches, folded afresh.
+    bool matches(const tenvik1::ItemRecord& record) const;
 
-    // The folded texts are kept per record, checked against the record's
-    // fields before each use, so a record changed in place or a new record
-    // at an old one's address is folded afresh. Entries no narrowing asked
-    // for lately are dropped.
-    std::size_t kept_records() const { return index_.size(); }
+    // Folded texts are kept in the order of the table last aligned to, so
+    // that a typed letter reads them in one sweep. Aligning keeps the text
+    // of a record that is still the same object with fields of the same
+    // lengths, and folds the others; a table reordered, replaced or changed
+    // costs one pass over the records.
+    void align(const tenvik1::ItemTable& items);
+    // Whether record `i` of the table last aligned to matches.
+    bool matches_at(std::size_t i) const;
+    std::size_t kept_records() const { return slots_.size(); }
+
+    // Keeps the records of `listed` that match, in order (aligns to it).
+    void narrow(tenvik1::ItemTable& listed);
 
 private:
-    struct Entry {
-        std::string raw;     // the matched fields as they were folded, each followed by '\x1f'
-        std::string folded;  // their matching forms, each followed by '\x1f'
-        std::uint32_t used = 0;  // the narrowing that last asked
+    struct Slot {
+        const tenvik1::ItemRecord* record = nullptr;
+        std::weak_ptr<tenvik1::ItemRecord> owner;  // tells a new record at an old one's address
+        std::array<std::uint32_t, 5> lengths{};    // of the searched fields when folded
+        std::size_t offset = 0, length = 0;        // of the folded text in folded_
     };
-    const std::string& folded_text(const tenvik1::ItemRecord& record);
-    void drop_unused(std::size_t kept);
+    bool kept(const Slot& slot, const tenvik1::ItemPtr& item) const;
+    void fold_into(Slot& slot, const tenvik1::ItemPtr& item, std::string& folded) const;
 
     std::string text_;
     std::string needle_;
-    std::unordered_map<const tenvik1::ItemRecord*, Entry> index_;
-    std::uint32_t pass_ = 0;
+    std::vector<Slot> slots_;
+    std::string folded_;  // every slot's folded text in slot order, each field ended by '\x1f'
+    // Which slots hold the needle, found in one sweep for the needle named.
+    void find_matches() const;
+    mutable std::vector<char> matched_;
+    mutable std::optional<std::string> matched_for_;
 };
 
 }  // namespace pandrel

@@ -104,7 +104,9 @@ void paint_listed_row(wxGrid& grid, ItemsGridTable& table, int row, const tenvik
 
 }  // namespace
 
-void guimain::populatedata_items(const std::optional<std::string>& groupid) {
+void guimain::populatedata_items(const std::optional<std::string>& groupid) { refill_items(groupid, nullptr); }
+
+void guimain::refill_items(const std::optional<std::string>& groupid, const tenvik1::ItemTable* before) {
     if (!items_table) return;
     ProcessState& state = process();
     std::size_t group_count = 0;
@@ -118,12 +120,20 @@ void guimain::populatedata_items(const std::optional<std::string>& groupid) {
     if (rows < count) grid_1->AppendRows(count - rows);
 
     const bool write_texts = !grid_1->IsCellEditControlEnabled();
+    const std::int64_t now = before ? (now_seconds ? now_seconds() : system_seconds()) : 0;
     ItemsGridTable::RowPaint paint;
     {
         RefreshPlan plan(*grid_1);
-        for (int row = 0; row < count; ++row)
-            paint_listed_row(*grid_1, *items_table, row, *state.listed_items[static_cast<std::size_t>(row)],
-                             write_texts, paint, plan);
+        for (int row = 0; row < count; ++row) {
+            const tenvik1::ItemPtr& record = state.listed_items[static_cast<std::size_t>(row)];
+            // A row that shows this record as it is now stays as it is.
+            if (before && static_cast<std::size_t>(row) < before->size() &&
+                (*before)[static_cast<std::size_t>(row)] == record && items_table->row_current(row))
+                continue;
+            // Rows new to the list show their time left at once.
+            if (before) count_down(*record, now, timediff);
+            paint_listed_row(*grid_1, *items_table, row, *record, write_texts, paint, plan);
+        }
     }
     // A longer amount than the columns were laid out for: lay them out again.
     if (items_table->take_widened()) resized = true;
@@ -167,9 +177,11 @@ void guimain::click_filter(wxCommandEvent& event) {
 
 void guimain::apply_filter(const std::string& text) {
     if (!item_filter.set_text(text)) return;
-    populatedata_items(getselectedgroup());
-    // Rows new to the list show their time left at once.
-    _updatetime();
+    // The records are those of the last refill: rows whose record stays
+    // need no paint (the countdown and every change of a record repaint
+    // its row).
+    const tenvik1::ItemTable before = std::move(process().listed_items);
+    refill_items(getselectedgroup(), &before);
     click_select();
 }
 

@@ -59,6 +59,10 @@ public:
     // Widths of the texts the cells show, kept for the renderer and the layout.
     TextWidths& text_widths() { return text_widths_; }
     CellColour cell_colour(int row, int col) const;
+    // Whether every text of the row was written by its last paint.
+    bool row_current(int row) const {
+        return row >= 0 && row < rows_ && !states_[static_cast<std::size_t>(row)].stale;
+    }
     bool cell_editable(int col) const;
 
     // wxGridTableBase

@@ -20,9 +20,23 @@ tenvik1::ItemTable listed_items(const tenvik1::ItemTable& items, const std::opti
 
 tenvik1::ItemTable listed_items(const tenvik1::ItemTable& items, const std::optional<std::string>& groupid,
                                 ItemFilter& filter, std::size_t* group_count) {
-    tenvik1::ItemTable listed = listed_items(items, groupid);
-    if (group_count) *group_count = listed.size();
-    filter.narrow(listed, items.size());
+    if (!filter.active()) {
+        tenvik1::ItemTable listed = listed_items(items, groupid);
+        if (group_count) *group_count = listed.size();
+        return listed;
+    }
+    // Aligned to the whole table, not to the group's part, so that picking
+    // another group keeps the folded texts.
+    filter.align(items);
+    tenvik1::ItemTable listed;
+    std::size_t in_group = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const tenvik1::ItemPtr& item = items[i];
+        if (groupid && item->get(ItemField::groupid) != *groupid) continue;
+        ++in_group;
+        if (filter.matches_at(i)) listed.push_back(item);
+    }
+    if (group_count) *group_count = in_group;
     return listed;
 }
 

@@ -11,6 +11,7 @@
 #include <wx/uiaction.h>
 
 #include "tests/gui/item_commands_fixture.h"
+#include "tests/support/menu_clicks.h"
 #include "tests/support/widget_clicks.h"
 
 using namespace std::chrono_literals;
@@ -185,10 +186,12 @@ TEST_F(FilterItems, CtrlFTypingAndEscapeByRealKeys) {
     EXPECT_EQ(status_text(), "");
 }
 
-// Not a check: the README's picture of the filter. Run with
+// Not a check: the README's pictures of the filter and of the File menu's
+// export entry. Run with
 //   gui_tests --gtest_also_run_disabled_tests --gtest_filter=FilterItems.DISABLED_*
-// and PANDREL_DOCS_PICTURES=<repo>/docs to refresh docs/filter.png.
-TEST_F(FilterItems, DISABLED_Picture) {
+// and PANDREL_DOCS_PICTURES=<repo>/docs to refresh docs/filter.png and
+// docs/export.png.
+TEST_F(FilterItems, DISABLED_Pictures) {
     window->Raise();
     window->text_filter->SetFocus();
     {
@@ -200,6 +203,18 @@ TEST_F(FilterItems, DISABLED_Picture) {
     window->_updatetime();
     pump_for(300ms);
     EXPECT_TRUE(save_window_screenshot(window, docs_picture_path("filter.png")));
+
+    wxMenuBar* bar = window->GetMenuBar();
+    const wxRect title = menu_title_rect(*bar->GetMenu(0));
+    ASSERT_FALSE(title.IsEmpty());
+    click_at(wxPoint(title.x + title.width / 2, title.y + title.height / 2));
+    wxMenuItem* entry = bar->FindItem(ID_EXPORT_CSV);
+    ASSERT_TRUE(PumpUntil([&] { return !menu_entry_rect(*entry).IsEmpty(); }));
+    const wxRect at = menu_entry_rect(*entry);
+    mouse_input().MouseMove(wxPoint(at.x + at.width / 2, at.y + at.height / 2));
+    pump_for(300ms);
+    EXPECT_TRUE(save_window_screenshot(window, docs_picture_path("export.png")));
+    close_open_menus();
 }
 
 }  // namespace
