@@ -11,6 +11,7 @@ inline constexpr int ID_OFFLINE = 102;
 inline constexpr int ID_REFRESH_SERVER = 112;
 inline constexpr int ID_SAVE_AS = 121;
 inline constexpr int ID_OPEN_FILE = 122;
+inline constexpr int ID_EXPORT_CSV = 123;
 
 inline constexpr int ID_DETAILS = 201;
 inline constexpr int ID_BROWSER = 202;

@@ -33,6 +33,8 @@ void guimain::makemenu() {
     file->AppendSeparator();
     file->Append(ID_OPEN_FILE, with_accelerator("Open File", "Ctrl+O"));
     file->Append(ID_SAVE_AS, with_accelerator("Save as", "Ctrl+S"));
+    // TRANSLATORS: File menu: writes the listed items to a CSV file for spreadsheets.
+    file->Append(ID_EXPORT_CSV, tr_wx("Export CSV…"));
     if (!mac) file->AppendSeparator();
     file->Append(wxID_EXIT, with_accelerator("&Quit", "Ctrl+Q"));
 
@@ -76,6 +78,7 @@ void guimain::makemenu() {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { loaddata_server(); }, ID_REFRESH_SERVER);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { go_openfile(); }, ID_OPEN_FILE);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { go_savefile(); }, ID_SAVE_AS);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { go_exportcsv(); }, ID_EXPORT_CSV);
     // File > Quit never asks.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { _go_exit(); }, wxID_EXIT);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { go_switchtoolbar(); }, ID_VIEWTOOLBAR);

@@ -73,11 +73,16 @@ std::optional<std::filesystem::path> keep_damaged_file(const std::filesystem::pa
 // gzip member of `content` (the format `gzip -dc` reads).
 std::string gzip_compress(std::string_view content);
 
-// Replaces `path` with `bytes` atomically, mode 0600: a temporary file in the
-// same directory, synced, then renamed. A link is followed to its file, which
-// is replaced instead. On failure `path` is untouched and `error` gets
-// "path: reason".
-bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+// Who may read what write_file_atomic writes: the owner alone, or, for a
+// document the user hands on, whoever the umask lets (a file replaced keeps
+// its mode).
+enum class FileMode { owner_only, document };
+// Replaces `path` with `bytes` atomically, mode 0600 unless `mode` says
+// otherwise: a temporary file in the same directory, synced, then renamed. A
+// link is followed to its file, which is replaced instead. On failure `path`
+// is untouched and `error` gets "path: reason".
+bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
+                       FileMode mode = FileMode::owner_only);
 // Same, gzip-compressed.
 bool write_compressed_atomic(const std::filesystem::path& path, const std::string& content,
                              std::string* error = nullptr);
