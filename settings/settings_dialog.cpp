@@ -84,6 +84,7 @@ void settings::populateconfig() {
     checkbox_sortending->SetValue(form.sortendingsoonest);
     checkbox_asksnipe->SetValue(form.asksnipe);
     checkbox_askok->SetValue(form.askok);
+    checkbox_autorefresh->SetValue(form.autorefresh);
     text_grouptowin->ChangeValue(to_wx(form.grouptowin));
     int selection = wxNOT_FOUND;
     for (std::size_t i = 0; form.country && i < country_names_.size(); ++i)
@@ -114,6 +115,7 @@ void settings::loadfromform() {
     form.sortendingsoonest = checkbox_sortending->GetValue();
     form.asksnipe = checkbox_asksnipe->GetValue();
     form.askok = checkbox_askok->GetValue();
+    form.autorefresh = checkbox_autorefresh->GetValue();
     const int chosen = choice_country->GetSelection();
     if (chosen >= 0 && static_cast<std::size_t>(chosen) < country_names_.size())
         form.country = country_names_[static_cast<std::size_t>(chosen)];

@@ -40,6 +40,7 @@ SettingsForm form_from_settings(const tenvik1::SettingsTable& settings,
     form.sortendingsoonest = settings.flag("sortendingsoonest");
     form.asksnipe = settings.flag("asksnipe");
     form.askok = settings.flag("askok");
+    form.autorefresh = settings.flag("autorefresh");
     const std::string& towin = settings.get("grouptowin");
     if (towin != "0") form.grouptowin = towin;
     if (const auto name = codes.find(settings.get("country")); name != codes.end()) form.country = name->second;
@@ -83,6 +84,7 @@ FormRead loadfromform(const SettingsForm& form, tenvik1::SettingsTable& settings
     settings.set("sortendingsoonest", flag_text(form.sortendingsoonest));
     settings.set("asksnipe", flag_text(form.asksnipe));
     settings.set("askok", flag_text(form.askok));
+    settings.set("autorefresh", flag_text(form.autorefresh));
     if (const auto towin = grouptowin_from_text(form.grouptowin)) {
         settings.set("grouptowin", *towin);
     } else {

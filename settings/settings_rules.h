@@ -26,6 +26,7 @@ struct SettingsForm {
     bool proxy = false, proxy_auth = false;
     bool autotime = false, autoupdate = false, systray = false, minimized = false;
     bool sortendingsoonest = false, asksnipe = false, askok = false;
+    bool autorefresh = false;
     // The site name chosen in the country choice; none when nothing is chosen.
     std::optional<std::string> country;
 };

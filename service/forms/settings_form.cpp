@@ -108,8 +108,11 @@ void settings::build() {
     checkbox_asksnipe = new wxCheckBox(box, wxID_ANY, _("Open the snipe details after adding an item"));
     // TRANSLATORS: a check box; ticked, the program asks nothing before exiting or refreshing several items.
     checkbox_askok = new wxCheckBox(box, wxID_ANY, _("Do not ask before exiting or refreshing several items"));
+    // TRANSLATORS: a check box; ticked, the list is fetched again by itself
+    // shortly after auctions end, and the user is told of their results.
+    checkbox_autorefresh = new wxCheckBox(box, wxID_ANY, _("Refresh ended auctions automatically"));
     for (wxCheckBox* check : {checkbox_autotime, checkbox_autoupdate, checkbox_systray, checkbox_startmin,
-                              checkbox_sortending, checkbox_asksnipe, checkbox_askok})
+                              checkbox_sortending, checkbox_asksnipe, checkbox_askok, checkbox_autorefresh})
         display->Add(check, inside);
 
     // Connection and proxy.
@@ -202,7 +205,7 @@ void settings::route() {
         text->Bind(wxEVT_TEXT, &settings::apply_active, this);
     for (wxCheckBox* check : {check_autologin, check_cert, check_keepalive, checkbox_autotime, checkbox_autoupdate,
                               checkbox_systray, checkbox_startmin, checkbox_sortending, checkbox_asksnipe,
-                              checkbox_askok})
+                              checkbox_askok, checkbox_autorefresh})
         check->Bind(wxEVT_CHECKBOX, &settings::apply_active, this);
     choice_country->Bind(wxEVT_CHOICE, &settings::apply_active, this);
 }

@@ -45,6 +45,7 @@ public:
     wxCheckBox* checkbox_sortending = nullptr;
     wxCheckBox* checkbox_asksnipe = nullptr;
     wxCheckBox* checkbox_askok = nullptr;
+    wxCheckBox* checkbox_autorefresh = nullptr;
 
     // The connection test: its report (read-only, room for eight lines), its
     // button and the download link, drawn as a link.
