@@ -1,4 +1,4 @@
-// Parsing a `bidding` reply of 10,000 items into the item table, next to
+// Parsing a `bidding` reply of 10,000 items (or PANDREL_BENCH_ITEMS) into the item table, next to
 // pugixml alone on the same buffer, the same with titles and notes outside
 // ASCII (which the UTF-8 check cannot pass over a word at a time), and the
 // memory the records take.
@@ -10,13 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "bench/bench_items.h"
 #include "service/core/core_tables.h"
 #include "service/core/record_parser.h"
 #include "service/core/text_format.h"
 
 namespace {
 
-constexpr int ITEMS = 10000;
+const int ITEMS = static_cast<int>(pandrel::bench::item_count());
 
 // `title` and `note` stand in every item's title and in every fifth note.
 std::string bidding_reply(int count, const std::string& title = "Vintage film camera body no. ",
@@ -88,7 +89,7 @@ void parse_reply(benchmark::State& state, const std::string& xml) {
         count = result.items.size();
         benchmark::DoNotOptimize(result.items.data());
     }
-    if (count != ITEMS) state.SkipWithError("wrong item count");
+    if (count != static_cast<std::size_t>(ITEMS)) state.SkipWithError("wrong item count");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ITEMS));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_items.h"
 #include "exchange/snapshot.h"
 #include "service/core/record_parser.h"
 #include "service/core/settings_store.h"
@@ -18,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int ITEMS = 10000;
+const int ITEMS = static_cast<int>(pandrel::bench::item_count());
 constexpr int GROUPS = 12;
 
 // A reply as the service sends it, parsed into the tables a snapshot holds;
@@ -98,7 +99,7 @@ void BM_OpenSnapshot(benchmark::State& state) {
     }
     for (auto _ : state) {
         const auto read = pandrel::read_snapshot(path);
-        if (!read || read->items.size() != ITEMS) state.SkipWithError("not read");
+        if (!read || read->items.size() != static_cast<std::size_t>(ITEMS)) state.SkipWithError("not read");
         benchmark::DoNotOptimize(read);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ITEMS));

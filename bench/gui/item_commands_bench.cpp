@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "bench/bench_items.h"
 #include "bench/gui/gui_bench.h"
 #include "app/routing_rules.h"
 #include "items/item_selection.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-constexpr std::size_t ITEMS = 10'000;
+const std::size_t ITEMS = pandrel::bench::item_count();
 constexpr std::size_t DELETED = 100;
 const std::string USER = "bench";
 const std::string PASSWORD = "bench password";
@@ -81,7 +83,10 @@ void BM_AddOneItem(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(pandrel::process().items.size());
     pump();
 }
-BENCHMARK(BM_AddOneItem)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// Every add makes the list longer: a tenth of the list at most, so that the
+// figure stays one of about ITEMS items.
+const int ADDS = static_cast<int>(std::clamp<std::size_t>(ITEMS / 10, 10, 40));
+BENCHMARK(BM_AddOneItem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(ADDS);
 
 // 100 rows spread over the list, selected and collected as the dispatcher
 // does for a command.
@@ -113,7 +118,7 @@ void BM_DeleteHundredItems(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(pandrel::process().items.size());
     pump();
 }
-BENCHMARK(BM_DeleteHundredItems)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_DeleteHundredItems)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(ADDS);
 
 }  // namespace
 

@@ -13,12 +13,13 @@
 
 #include <wx/grid.h>
 
+#include "bench/bench_items.h"
 #include "bench/gui/gui_bench.h"
 #include "bench/logic/logic_items.h"
 
 namespace {
 
-constexpr std::size_t ITEMS = 10'000;
+const std::size_t ITEMS = pandrel::bench::item_count();
 constexpr std::int64_t NOW = 1'700'000'000;
 
 using pandrel::bench::pump;

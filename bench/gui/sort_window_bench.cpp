@@ -4,12 +4,13 @@
 // Run under Xvfb:
 //   xvfb-run -a env GTK_OVERLAY_SCROLLING=0 bench_gui_sort_window
 
+#include "bench/bench_items.h"
 #include "bench/gui/gui_bench.h"
 #include "bench/logic/logic_items.h"
 
 namespace {
 
-constexpr std::size_t ITEMS = 10'000;
+const std::size_t ITEMS = pandrel::bench::item_count();
 
 // The real main window, started offline.
 pandrel::guimain& window() {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/bench_items.h"
 #include "items/columns.h"
 #include "items/listing.h"
 #include "logic_items.h"
@@ -34,7 +35,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using pandrel::GridColumn;
-constexpr std::size_t ITEMS = 10'000;
+const std::size_t ITEMS = pandrel::bench::item_count();
 
 void report(benchmark::State& state, std::int64_t allocations_before, std::size_t cells_per_iteration) {
     state.counters["allocs/iter"] = benchmark::Counter(

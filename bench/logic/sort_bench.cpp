@@ -5,12 +5,13 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_items.h"
 #include "items/sorting.h"
 #include "logic_items.h"
 
 namespace {
 
-constexpr std::size_t ITEMS = 10'000;
+const std::size_t ITEMS = pandrel::bench::item_count();
 
 void sort_by(benchmark::State& state, const char* key, bool ascending, bool ending_soonest) {
     const tenvik1::ItemTable original = pandrel::bench::make_items(ITEMS);

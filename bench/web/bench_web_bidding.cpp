@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_items.h"
 #include "sandbox/sandbox_service.h"
 #include "service/core/core_tables.h"
 #include "service/core/links.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int ITEMS = 10000;
+const int ITEMS = static_cast<int>(pandrel::bench::item_count());
 
 struct Bench {
     pandrel::sandbox::SandboxService sandbox{[] {
@@ -80,7 +81,7 @@ void BM_BiddingRoundTripAndParse(benchmark::State& state) {
         items = std::move(result.items);
         groups = std::move(result.groups);
     }
-    if (items.size() != ITEMS) state.SkipWithError("wrong item count");
+    if (items.size() != static_cast<std::size_t>(ITEMS)) state.SkipWithError("wrong item count");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ITEMS));
 }
 BENCHMARK(BM_BiddingRoundTripAndParse)->Unit(benchmark::kMillisecond)->UseRealTime();

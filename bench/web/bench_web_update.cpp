@@ -1,7 +1,8 @@
-// An `update` that deletes every tracked item, at 10,000 and 100,000 items:
-// the sandbox's handling alone, which holds its lock (every other client
-// waits meanwhile), and the request over loopback, with the body's reading
-// and parsing. The body is the one the client's request puts on the wire.
+// An `update` that deletes every tracked item, at 100 to 100,000 items:
+// the client building the request and its body, the sandbox's handling
+// alone, which holds its lock (every other client waits meanwhile), and the
+// request over loopback, with the body's reading and parsing. The body is
+// the one the client's request puts on the wire.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -9,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/logic/logic_items.h"
 #include "sandbox/form.h"
 #include "sandbox/sandbox_service.h"
 #include "sandbox/service_state.h"
+#include "service/requests.h"
 
 namespace {
 
@@ -43,6 +46,29 @@ std::string session_of(const std::string& set_cookie) {
     return set_cookie.substr(eq + 1, set_cookie.find(';') - eq - 1);
 }
 
+// The request the client makes to delete all of `count` items, and the
+// form text it sends.
+void BM_UpdateRequestOfAll(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const tenvik1::ItemTable items = pandrel::bench::make_items(count);
+    std::vector<std::size_t> positions(count);
+    for (std::size_t i = 0; i < count; ++i) positions[i] = count - 1 - i;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const pandrel::ServiceRequest request = pandrel::update_request(items, positions);
+        bytes = request.fields.encode().size();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+    state.counters["body_MB"] = static_cast<double>(bytes) / (1 << 20);
+}
+BENCHMARK(BM_UpdateRequestOfAll)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_UpdateDeletesAllInTheService(benchmark::State& state) {
     const std::int64_t count = state.range(0);
     pandrel::sandbox::ServiceState service(1);
@@ -66,7 +92,13 @@ void BM_UpdateDeletesAllInTheService(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_UpdateDeletesAllInTheService)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UpdateDeletesAllInTheService)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_UpdateDeletesAllOverLoopback(benchmark::State& state) {
     const std::int64_t count = state.range(0);
@@ -103,7 +135,13 @@ void BM_UpdateDeletesAllOverLoopback(benchmark::State& state) {
     state.counters["body_MB"] = static_cast<double>(bytes) / (1 << 20);
     sandbox.stop();
 }
-BENCHMARK(BM_UpdateDeletesAllOverLoopback)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UpdateDeletesAllOverLoopback)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
