@@ -42,7 +42,8 @@ const char* const ITEMS =
     R"(<item id="3" ebayid="110000000003" title="Nikon F3, two&#13;&#10;lines" seller="bob" sellerfb="0")"
     R"( currency="GBP" currentbid="99.00" qnty="1" endtime="1766314800" endtimeleft="10800" groupid="3")"
     R"( groupname="Cameras" notes=""/>)";
-const char* const GROUPS = R"(<group groupid="3" groupname="Cameras"/><group groupid="4" groupname="Records &amp; Radios"/>)";
+const char* const GROUPS =
+    R"(<group groupid="3" groupname="Cameras"/><group groupid="4" groupname="Records &amp; Radios"/>)";
 
 // Chosen from a menu, the dialog opens while the toolkit is yielding, where
 // the harness's pump does nothing: GTK's own loop is turned instead, so that

@@ -30,7 +30,8 @@ protected:
     }
     std::vector<std::string> listed() const {
         std::vector<std::string> numbers;
-        for (const auto& item : process().listed_items) numbers.push_back(item->get(tenvik1::ItemField::ebayid).substr(9));
+        for (const auto& item : process().listed_items)
+            numbers.push_back(item->get(tenvik1::ItemField::ebayid).substr(9));
         return numbers;
     }
     void choose_group(const std::string& name) {
