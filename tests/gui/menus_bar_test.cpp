@@ -72,6 +72,7 @@ TEST_F(MenusBar, MenusEntriesAccessKeysAndHelpTexts) {
                                          "-",
                                          "122 Open File\tCtrl+O",
                                          "121 Save as\tCtrl+S",
+                                         "123 Export CSV…",
                                          "-",
                                          id(wxID_EXIT) + "&Quit\tCtrl+Q | Quit this program",
                                      }));
@@ -103,9 +104,10 @@ TEST_F(MenusBar, MacintoshKeepsPreferencesInTheFileMenu) {
     open({{"toolbar", "0"}, {"viewgroups", "1"}});
     EXPECT_EQ(menu_titles(bar()), (std::vector<std::string>{"&File", "&View", "&Help"}));
     const std::vector<std::string> file = entries(menu("File"));
-    ASSERT_GE(file.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(file.end() - 3, file.end()),
-              (std::vector<std::string>{"121 Save as\tCtrl+S", id(wxID_EXIT) + "&Quit\tCtrl+Q | Quit this program",
+    ASSERT_GE(file.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(file.end() - 4, file.end()),
+              (std::vector<std::string>{"121 Save as\tCtrl+S", "123 Export CSV…",
+                                        id(wxID_EXIT) + "&Quit\tCtrl+Q | Quit this program",
                                         id(wxID_PREFERENCES) + "&Preferences"}));
     EXPECT_FALSE(bar().IsChecked(pandrel::ID_VIEWTOOLBAR));
     EXPECT_TRUE(bar().IsChecked(pandrel::ID_VIEWGROUPS));
