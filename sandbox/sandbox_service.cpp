@@ -37,6 +37,21 @@ constexpr std::size_t WORKERS = 32;
 constexpr const char* XML_TYPE = "text/xml; charset=utf-8";
 // A stall outlasts any client timeout, yet ends by itself eventually.
 constexpr auto STALL_LIMIT = std::chrono::minutes(10);
+constexpr std::size_t HUGE_REPLY_BYTES = std::size_t{50} << 20;
+
+// Item after item without the closing tags, built once and shared by every
+// service of the process; sent in slices, never copied.
+const std::string& huge_reply_body() {
+    static const std::string body = [] {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tenvik><items>";
+        text.reserve(HUGE_REPLY_BYTES);
+        const std::string item = "<item id=\"9\" ebayid=\"119999999999\" title=\"A reply that goes on\"/>\n";
+        while (text.size() + item.size() <= HUGE_REPLY_BYTES) text += item;
+        text.append(HUGE_REPLY_BYTES - text.size(), ' ');
+        return text;
+    }();
+    return body;
+}
 
 std::map<std::string, std::string> parse_cookies(const std::string& header) {
     std::map<std::string, std::string> cookies;
@@ -118,6 +133,7 @@ struct SandboxService::Impl {
     std::deque<PendingFault> faults;
     RequestLog log;
     std::chrono::seconds offset{0};
+    std::string redirect_target;
     bool stopping = false;
     std::condition_variable wake;  // ends stalls and delays on stop()
 
@@ -243,6 +259,30 @@ struct SandboxService::Impl {
             case Fault::delay:
                 if (!wait_for(fault->delay)) return;
                 break;
+            case Fault::foreign_document:
+                res.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html><head><title>Maintenance</title>"
+                                "</head><body><p>Back in a few minutes.</p></body></html>\n",
+                                "text/html; charset=utf-8");
+                return;
+            case Fault::huge_reply: {
+                const std::string& body = huge_reply_body();
+                res.set_content_provider(body.size(), XML_TYPE,
+                                         [&body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                             const std::size_t slice = std::min<std::size_t>(length, 1u << 20);
+                                             return sink.write(body.data() + offset, slice);
+                                         });
+                return;
+            }
+            case Fault::redirect: {
+                std::string target;
+                {
+                    std::lock_guard lock(mutex);
+                    target = redirect_target;
+                }
+                const auto query = req.target.find('?');
+                res.set_redirect(target + req.path + (query == std::string::npos ? "" : req.target.substr(query)), 302);
+                return;
+            }
             }
         }
 
@@ -423,6 +463,11 @@ void SandboxService::inject_fault(Fault fault, int count, std::chrono::milliseco
 void SandboxService::inject_fault_on(std::string operation, Fault fault, int count, std::chrono::milliseconds delay) {
     std::lock_guard lock(impl_->mutex);
     for (int i = 0; i < count; ++i) impl_->faults.push_back({fault, delay, operation});
+}
+
+void SandboxService::set_redirect_target(std::string base_url) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->redirect_target = std::move(base_url);
 }
 
 void SandboxService::clear_faults() {

@@ -49,6 +49,9 @@ enum class Fault {
     malformed_xml,     // HTTP 200 with a truncated document
     empty_body,        // HTTP 200 with nothing in it
     delay,             // waits `delay`, then answers normally
+    foreign_document,  // HTTP 200 with a well-formed page whose root is not `tenvik`
+    huge_reply,        // HTTP 200 with 50 MiB of a document that never ends
+    redirect,          // 302 to the same path and query on the redirect target
 };
 
 struct Config {
@@ -102,6 +105,8 @@ public:
     // whatever comes in between.
     void inject_fault_on(std::string operation, Fault fault, int count = 1, std::chrono::milliseconds delay = {});
     void clear_faults();
+    // Where Fault::redirect sends the client: a base address ("http://host:port").
+    void set_redirect_target(std::string base_url);
 
     // The newest requests, as many as 20,000 and 32 MiB of them.
     std::vector<LoggedRequest> requests() const;
