@@ -247,7 +247,11 @@ bool details::apply() {
 }
 
 void details::after_reply(const std::string& reply, const SchedValues& sent) {
-    parsedata(reply);
+    // A page that is not the service's is a failed request: the record stays.
+    if (!parsedata(reply)) {
+        status(tenvik1::reply_refused_text());
+        return;
+    }
     const std::string ebayid = myitem->get(ItemField::ebayid);
     if (guimain* main = owning_main_window(GetParent())) {
         const std::optional<std::string> group = main->getselectedgroup();

@@ -46,14 +46,15 @@ std::string importing_status() {
 }
 
 // Both ways end alike: the table in the current order, the selected group's
-// items listed, and whether anything came in.
-void finish_import(guimain& window, std::size_t count_before) {
+// items listed, and whether anything came in. "Done" only when every request
+// was answered: otherwise the status line keeps what failed.
+void finish_import(guimain& window, std::size_t count_before, bool answered) {
     const CurrentSort& sort = process().sort;
     window._dosort(sort.key, sort.ascending);
     window.populatedata_items(window.getselectedgroup());
     window._updatetime();
     window.click_select();
-    window.status(tr("Done"));
+    if (answered) window.status(tr("Done"));
     window.info_msg(import_summary(count_before, process().items.size()));
 }
 
@@ -71,7 +72,11 @@ void guimain::click_import() {
     const std::string reply = getpage(request.address, request.fields);
     if (reply.empty()) return;
     const std::optional<std::string> number = watch_count(reply);
-    if (!number) return;
+    // A reply without the count is no answer; the user hears of it.
+    if (!number) {
+        status(tenvik1::reply_refused_text());
+        return;
+    }
     if (*number == "0") {
         error_msg(tr("You don't have active items in Watching List"));
         return;
@@ -87,6 +92,7 @@ void guimain::do_import(const std::vector<std::string>& watch_items) {
     }
     const std::size_t count_before = process().items.size();
     status(importing_status());
+    bool answered = true;
     {
         const int count = static_cast<int>(watch_items.size());
         ImportProgress progress(IsShown() ? this : nullptr, tr("Importing...") + std::string(12, ' '), count + 2,
@@ -94,12 +100,12 @@ void guimain::do_import(const std::vector<std::string>& watch_items) {
         for (int i = 0; i < count; ++i) {
             progress.update(i);
             // The add takes the groups list's selection as the item's group.
-            click_addnew(watch_items[static_cast<std::size_t>(i)], false, true, true);
+            answered = click_addnew(watch_items[static_cast<std::size_t>(i)], false, true, true) && answered;
         }
         progress.update(count);
-        loaddata_server_items();
+        answered = !loaddata_server_items().empty() && answered;
     }
-    finish_import(*this, count_before);
+    finish_import(*this, count_before, answered);
 }
 
 void guimain::do_import_old() {
@@ -134,13 +140,14 @@ void guimain::do_import_old() {
             if (reply.empty() && attempt < IMPORT_ATTEMPTS) wait(import_retry_wait);
         }
     }
+    bool answered = false;
     if (!reply.empty()) {
-        read_reply(reply);
+        answered = read_reply(reply);
     } else {
         wait(import_reload_wait);
         loaddata_server_items();
     }
-    finish_import(*this, count_before);
+    finish_import(*this, count_before, answered);
 }
 
 }  // namespace pandrel

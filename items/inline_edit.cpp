@@ -66,14 +66,12 @@ void guimain::click_main_change(wxGridEvent& event) {
     const ServiceRequest request = sched_inplace_request(*item, grid_field(*column), to_utf8(grid_1->GetCellValue(row, col)),
                                                          config->get("snipetime"));
     status(tenvik1::tr("Adding/Updating the item..."));
-    const std::string reply = postpage(request.address, request.fields);
-    if (reply.empty()) {
+    if (!read_reply(postpage(request.address, request.fields))) {
         // The cell shows the stored value again, not one the service never
         // got; the failure's own text stays in the status line.
         populatedata_item(row, true);
         return;
     }
-    parsedata(reply);
     _dosort(state.sort.key, state.sort.ascending);
     // The row stays where it is until the next refill; the force shows the
     // full cell text again in place of what was typed, also where the typed

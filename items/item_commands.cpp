@@ -15,6 +15,7 @@
 #include "items/item_selection.h"
 #include "items/items_grid_table.h"
 #include "service/core/links.h"
+#include "service/core/record_parser.h"
 #include "service/core/text_format.h"
 #include "service/core/translate.h"
 #include "service/requests.h"
@@ -33,16 +34,21 @@ std::string window_send(tenvik1::generic& window, const ServiceRequest& request)
                                           : window.getpage(request.address, request.fields);
 }
 
+// Whether a reply is a document of the service, without reading its records.
+bool is_service_reply(const std::string& reply) {
+    tenvik1::SettingsTable scratch;
+    return tenvik1::_parsedata(reply, scratch, {}, {}, tenvik1::SettingsPolicy::ignore).ok;
+}
+
 tenvik1::ItemPtr listed_at(int row) {
     const tenvik1::ItemTable& listed = process().listed_items;
     if (row < 0 || static_cast<std::size_t>(row) >= listed.size()) return nullptr;
     return listed[static_cast<std::size_t>(row)];
 }
 
-// After a move or a delete: the reply's tables, the groups reloaded, and the
-// selected group's items listed in the current order.
-void show_changed_items(guimain& window, const std::string& reply) {
-    parsedata(reply);
+// After a move or a delete whose reply was read: the groups reloaded, and
+// the selected group's items listed in the current order.
+void show_changed_items(guimain& window) {
     const std::optional<std::string> group = window.getselectedgroup();
     window.loaddata_server_groups();
     const CurrentSort& sort = process().sort;
@@ -75,9 +81,12 @@ bool guimain::click_addnew(const std::string& number, bool notify, bool quick, b
     const std::string reply = window_send(*this, addnew_request(number, group_name, quick, cache));
 
     if (quick || reply.empty()) {
-        if (!reply.empty()) status({});
+        // A quick reply is not read, but a page of someone else's is no answer.
+        const bool answered = !reply.empty() && is_service_reply(reply);
+        if (answered) status({});
+        else if (!reply.empty()) status(tenvik1::reply_refused_text());
         populatedata_items(group);
-        return !reply.empty();
+        return answered;
     }
     // A reply that is not a document of the service is a failed request.
     if (!parsedata(reply)) {
@@ -211,10 +220,9 @@ void guimain::_move_group(const std::vector<std::size_t>& positions, const std::
     ProcessState& state = process();
     const ServiceRequest request = groupmove_request(state.items, positions, group_name, state.groups);
     status(tr("Updating..."));
-    const std::string reply = window_send(*this, request);
     // A failed request leaves its own text in the status line.
-    if (reply.empty()) return;
-    show_changed_items(*this, reply);
+    if (!read_reply(window_send(*this, request))) return;
+    show_changed_items(*this);
     grid_1->ClearSelection();
     status(tr("Done"));
 }
@@ -233,9 +241,9 @@ void guimain::item_delete(const ItemSelection& selection) {
         progress.update(1, tr("Deleting..."));
         reply = window_send(*this, request);
     }
-    if (reply.empty()) return;
+    if (!read_reply(reply)) return;
     grid_1->ClearSelection();
-    show_changed_items(*this, reply);
+    show_changed_items(*this);
 }
 
 void guimain::selectRow(wxGridEvent& event) {

@@ -247,7 +247,7 @@ TEST_F(ImportTest, FiveFailedImportsFiveSecondsApartThenTheListReloadsAfterThree
     EXPECT_GT(paints_between_attempts, 2) << "the window must not freeze between attempts";
     EXPECT_GT(paints_before_reload, 2) << "the window must not freeze before the reload";
     EXPECT_EQ(process().items.size(), tracked);
-    EXPECT_EQ(status_text(), "Done");
+    EXPECT_EQ(status_text(), "Request failed: HTTP 500 Internal Server Error") << "no \"Done\" after five failures";
 
     // A fifth attempt that is answered ends the attempts; no reload follows.
     service->inject_fault_on("import", Fault::http_500, 4);
