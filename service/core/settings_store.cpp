@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "password.h"
 #include "translate.h"
@@ -441,7 +443,16 @@ std::string settings_document(const SettingsTable& settings) {
     declaration.append_attribute("version").set_value("1.0");
     declaration.append_attribute("encoding").set_value("utf-8");
     pugi::xml_node list = doc.append_child("tenvik").append_child("settings");
-    for (const auto& [key, value] : settings.entries()) {
+    // Keys of later versions follow the first ones, so that the part an
+    // older version reads and writes stays as it was.
+    std::vector<std::pair<const std::string*, const std::string*>> ordered;
+    ordered.reserve(settings.entries().size());
+    for (const bool later : {false, true})
+        for (const auto& [key, value] : settings.entries())
+            if (is_later_key(key) == later) ordered.emplace_back(&key, &value);
+    for (const auto& [key_ptr, value_ptr] : ordered) {
+        const std::string& key = *key_ptr;
+        const std::string& value = *value_ptr;
         pugi::xml_node node = list.append_child("setting");
         const std::string name = xml_text(key);
         node.append_attribute("name").set_value(name.c_str(), name.size());

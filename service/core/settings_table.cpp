@@ -1,5 +1,7 @@
 #include "settings_table.h"
 
+#include <iterator>
+
 #include "webclient2.h"
 
 namespace tenvik1 {
@@ -66,6 +68,7 @@ constexpr Default DEFAULTS[] = {
     // Keys added later come after the first ones.
     {"autorefresh", "1"},
 };
+constexpr std::size_t FIRST_KEYS = 33;  // the keys before the later ones
 
 }  // namespace
 
@@ -76,6 +79,12 @@ bool SettingsTable::flag(std::string_view key) const {
     if (key == "autotime" || key == "autoupdate") return value > "0";
     for (const Default& d : DEFAULTS)
         if (d.key == key) return d.value == "1";
+    return false;
+}
+
+bool is_later_key(std::string_view key) {
+    for (std::size_t i = FIRST_KEYS; i < std::size(DEFAULTS); ++i)
+        if (DEFAULTS[i].key == key) return true;
     return false;
 }
 

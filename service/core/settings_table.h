@@ -30,6 +30,8 @@ private:
 
 // Keys whose values are passwords: never logged or shown, protected on disk.
 bool is_password_key(std::string_view key);
+// A key that later versions added; the settings file lists these last.
+bool is_later_key(std::string_view key);
 
 // The table of defaults, `utmcc` drawn fresh from makeutmcc().
 SettingsTable make_default_settings();

@@ -142,6 +142,13 @@ TEST_F(SettingsFile, AFileWithoutTheNewerKeysReadsWithTheirDefaults) {
     off.set("autorefresh", "0");
     ASSERT_TRUE(save_settings(off, file()));
     EXPECT_EQ(load(file()).get("autorefresh"), "0");
+
+    // The newer key is written after the first ones, which keep their order.
+    const std::string document = settings_document(off);
+    const auto at = [&](const char* key) { return document.find("name=\"" + std::string(key) + "\""); };
+    ASSERT_NE(at("autorefresh"), std::string::npos);
+    EXPECT_LT(at("autologin"), at("autotime"));
+    for (const char* first : {"autologin", "autotime", "utmcc", "windowsize_y"}) EXPECT_LT(at(first), at("autorefresh")) << first;
 }
 
 // A file edited by hand, or written by another version, may hold anything.
