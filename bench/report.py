@@ -181,6 +181,7 @@ def scaling_rows(r):
         ("Refill after a sort", "ms", at_items(gm, "BM_RefillGrid")),
         ("Resident memory, items listed", "MB", at_items(gm, "BM_ResidentMemory", counter="resident_MB")),
         ("Cell texts of all rows", "ms", at_items("bench_logic_cells", "BM_RenderAllColumns")),
+        ("Countdown pass without a window", "ms", at_items("bench_logic_cells", "BM_CountdownPass")),
         ("Sort by a number", "ms", at_items("bench_logic_sort", "BM_SortNumeric")),
         ("Sort by a text", "ms", at_items("bench_logic_sort", "BM_SortText")),
         ("Sort by a text through the window", "ms", at_items("bench_gui_sort_window", "BM_WindowSortText")),
