@@ -44,7 +44,9 @@ protected:
         EXPECT_EQ(to_utf8(dialog->GetWildcard()), "*.xml");
         const bool saving = dialog->HasFlag(wxFD_SAVE);
         EXPECT_EQ(saving, message_ == "Save as");
-        if (saving) EXPECT_TRUE(dialog->HasFlag(wxFD_OVERWRITE_PROMPT));
+        if (saving) {
+            EXPECT_TRUE(dialog->HasFlag(wxFD_OVERWRITE_PROMPT));
+        }
         if (answer_ != wxID_OK) return answer_;
         dialog->SetPath(to_wx(path_.string()));
         // GTK's chooser takes a new folder in when its loop runs.
