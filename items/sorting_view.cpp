@@ -207,7 +207,9 @@ void guimain::oncolumnpaint(wxPaintEvent&) {
             // than over it.
             const int marker_right = rect.x + inset + 2 * unit + padding;
             if (aligned_origin(room, size, horizontal, vertical).x < marker_right) {
-                room.SetLeft(marker_right);
+                // The room keeps its right end (SetLeft would move it whole).
+                room.width -= marker_right - room.x;
+                room.x = marker_right;
                 title = fitted_title(label, dc, room.width);
                 size = title_extent(dc, title);
             }
