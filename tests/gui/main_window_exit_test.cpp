@@ -86,8 +86,9 @@ TEST_F(MainWindowExit, EndsWithoutAskingWhenToldNotToOrFromTheTray) {
 TEST_F(MainWindowExit, QuitFromTheFileMenuNeverAsks) {
     open();
     make_active();
-    ASSERT_TRUE(pandrel::test::click_menu_entry(*window->frame_1_menubar, wxID_EXIT));
+    // Taken before the click: the window may be gone when the click returns.
     const wxWeakRef<wxFrame> alive(window);
+    ASSERT_TRUE(pandrel::test::click_menu_entry(*window->frame_1_menubar, wxID_EXIT));
     EXPECT_TRUE(pandrel::test::PumpUntil([&] { return !alive || ending(); }, 2s));
 }
 

@@ -42,12 +42,24 @@ constexpr const char* PROXY_USER = "proxyuser";
 // tinyproxy takes letters, digits, '.', '-' and '_' here.
 constexpr const char* PROXY_PASSWORD = "pr0xy.k3y-7q_z";
 
-// Where a secret could show up in a text: as it is, percent-encoded (either
-// case of hex digit, a blank as %20 or +) and in base64 wherever in the
-// encoded stream it starts (the whole three-byte groups of it, at each of
-// the three alignments).
+// Where a secret could show up in a text: as it is, escaped for XML,
+// percent-encoded (either case of hex digit, a blank as %20 or +) and in
+// base64 wherever in the encoded stream it starts (the whole three-byte
+// groups of it, at each of the three alignments).
 std::vector<std::string> disguises(const std::string& secret) {
     std::vector<std::string> forms = {secret};
+    std::string xml;  // as an XML attribute holds it
+    for (const char c : secret) {
+        switch (c) {
+            case '&': xml += "&amp;"; break;
+            case '<': xml += "&lt;"; break;
+            case '>': xml += "&gt;"; break;
+            case '"': xml += "&quot;"; break;
+            case '\'': xml += "&apos;"; break;
+            default: xml += c;
+        }
+    }
+    forms.push_back(xml);
     for (const char* hex : {"0123456789ABCDEF", "0123456789abcdef"}) {
         for (const bool plus : {false, true}) {
             std::string encoded;
@@ -245,7 +257,8 @@ TEST(SecretDisguises, FindTheSecretInsideALongerEncodedText) {
     const std::string header = "Proxy-Authorization: Basic cHJveHl1c2VyOnByMHh5LmszeS03cV96";
     EXPECT_TRUE(std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return header.find(f) != std::string::npos; }));
     const std::vector<std::string> account = disguises(ACCOUNT_PASSWORD);
-    for (const std::string encoded : {"pass=Acc0unt+p%2Bss%2Fw%C3%B6rd%3D%26%25%3F", "Acc0unt%20p%2bss%2fw%c3%b6rd%3d%26%25%3f"})
+    for (const std::string encoded : {"pass=Acc0unt+p%2Bss%2Fw%C3%B6rd%3D%26%25%3F", "Acc0unt%20p%2bss%2fw%c3%b6rd%3d%26%25%3f",
+                                      "value=\"Acc0unt p+ss/w\xC3\xB6rd=&amp;%?\""})
         EXPECT_TRUE(std::any_of(account.begin(), account.end(), [&](const std::string& f) { return encoded.find(f) != std::string::npos; })) << encoded;
 }
 
@@ -276,7 +289,7 @@ TEST_F(SecretsTest, NeitherPasswordIsInAnyFileOutputOrTextOfASession) {
     wxTEST_DIALOG(EXPECT_TRUE(window->go_online(nullptr, true)), SignInRemembered(),
                   NoteMessage(shown["message box"]));
     ASSERT_TRUE(window->Online) << "signed in";
-    ASSERT_NE(tenvik1::mydecrypt(window->config->get("password")), "") << "the password is remembered";
+    ASSERT_FALSE(window->config->get("password").empty()) << "the password is remembered";
 
     in_settings([&](pandrel::settings& dialog) {
         toggle(dialog.proxy_enable);
