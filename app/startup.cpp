@@ -1,8 +1,13 @@
 #include "app/startup.h"
 
+#include <libintl.h>
+
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/image.h>
@@ -32,6 +37,52 @@ std::unique_ptr<wxLocale>& current_locale() {
     return locale;
 }
 
+// LANGUAGE as it was before a language was set up.
+struct SavedVariable {
+    bool saved = false;
+    bool was_set = false;
+    std::string value;
+};
+
+SavedVariable& language_variable_before() {
+    static SavedVariable before;
+    return before;
+}
+
+// The C library keeps the translations it found until told that the
+// catalogues may have changed: setting the same text domain again tells it.
+void native_catalogues_changed() {
+    const std::string domain = textdomain(nullptr);
+    textdomain(domain.c_str());
+}
+
+// The toolkit's native parts (stock buttons, message boxes, file choosers)
+// take their texts from the system's catalogues through the C library, by
+// its message locale, which stays as it was where the chosen language's
+// locale is not installed. LANGUAGE makes them follow the choice anyway,
+// except in the plain "C" locale, whose UTF-8 form does not ignore it.
+void follow_in_native_texts(const char* code) {
+    SavedVariable& before = language_variable_before();
+    if (!before.saved) {
+        const char* value = std::getenv("LANGUAGE");
+        before = {true, value != nullptr, value ? value : ""};
+    }
+    ::setenv("LANGUAGE", code, 1);
+    const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+    if (messages == nullptr || std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0)
+        std::setlocale(LC_MESSAGES, "C.UTF-8");
+    native_catalogues_changed();
+}
+
+void native_texts_as_before() {
+    SavedVariable& before = language_variable_before();
+    if (!before.saved) return;
+    if (before.was_set) ::setenv("LANGUAGE", before.value.c_str(), 1);
+    else ::unsetenv("LANGUAGE");
+    before = {};
+    native_catalogues_changed();
+}
+
 }  // namespace
 
 void install_translator() {
@@ -46,6 +97,7 @@ bool setup_language(const std::string& lang, const std::filesystem::path& progra
     // would only cost start-up time, as nothing shown depends on it.
     if (entry->second == SOURCE_LANGUAGE) {
         reset_language();
+        follow_in_native_texts(SOURCE_LANGUAGE);
         return true;
     }
     const wxLanguageInfo* info = wxLocale::FindLanguageInfo(to_wx(entry->second));
@@ -78,6 +130,7 @@ bool setup_language(const std::string& lang, const std::filesystem::path& progra
     translations->AddStdCatalog();
     translations->AddCatalog("tenvik");
     current_locale() = std::move(locale);
+    follow_in_native_texts(entry->second.c_str());
     return true;
 }
 
@@ -85,6 +138,7 @@ void reset_language() {
     // The locale restores the previous translations and C locale itself.
     current_locale().reset();
     wxTranslations::Set(nullptr);
+    native_texts_as_before();
 }
 
 void init_image_handlers() {

@@ -3,6 +3,8 @@
 // text is written out here, so that a catalogue that is not loaded, or the
 // catalogue of another language, fails.
 
+#include <libintl.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -52,6 +54,8 @@ struct Texts {
     const char* sign_in_title;
     const char* user_caption;  // sign-in dialog
     const char* settings_title;
+    // The toolkit's native Apply button, from the system's own catalogue.
+    const char* native_apply;
 };
 
 void PrintTo(const Texts& c, std::ostream* os) { *os << c.lang; }
@@ -68,6 +72,14 @@ std::string caption_of(wxWindow* field) {
     }
     const auto* caption = dynamic_cast<wxStaticText*>(previous);
     return caption != nullptr ? to_utf8(caption->GetLabel()) : std::string();
+}
+
+// A stock label as the toolkit's native part looks it up: in its context, and
+// the source text itself without a translation.
+std::string native_stock_label(const std::string& label) {
+    const std::string key = "Stock label\004" + label;
+    const std::string found = dgettext("gtk30", key.c_str());
+    return found == key ? label : found;
 }
 
 // What the sign-in dialog shows, read while it is open; answered with Cancel.
@@ -118,27 +130,30 @@ TEST_P(Languages, MainWindowMenusAndDialogsSpeakTheChosenLanguage) {
     wxTEST_DIALOG(window->go_settings(),
                   InSettings([&](pandrel::settings& dialog) { settings_title = to_utf8(dialog.GetTitle()); }));
     EXPECT_EQ(settings_title, c.settings_title);
+
+    // Also where the system lacks the language's locale, as this one may.
+    EXPECT_EQ(native_stock_label("_Apply"), c.native_apply);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EightLanguages, Languages,
     ::testing::Values(
         Texts{"English", "Items", "Time Left", "Group name", "&View", "Refresh from Server", "Sign in", "User name:",
-              "Settings"},
+              "Settings", "_Apply"},
         Texts{"Dutch", "Objecten", "Resterende tijd", "Groepsnaam", "Beel&d", "Vernieuwen vanaf server", "Inloggen",
-              "Gebruikersnaam:", "Instellingen"},
+              "Gebruikersnaam:", "Instellingen", "Toe_passen"},
         Texts{"French", "Objets", "Temps restant", "Nom du groupe", "&Affichage", "Actualiser depuis le serveur",
-              "Connexion", "Nom d'utilisateur\u00a0:", "Paramètres"},
+              "Connexion", "Nom d'utilisateur\u00a0:", "Paramètres", "A_ppliquer"},
         Texts{"German", "Artikel", "Restzeit", "Gruppenname", "&Ansicht", "Vom Server aktualisieren", "Anmelden",
-              "Benutzername:", "Einstellungen"},
+              "Benutzername:", "Einstellungen", "An_wenden"},
         Texts{"Italian", "Oggetti", "Rimanente", "Nome del gruppo", "&Visualizza", "Aggiorna dal server", "Accedi",
-              "Nome utente:", "Impostazioni"},
+              "Nome utente:", "Impostazioni", "A_pplica"},
         Texts{"Portuguese", "Itens", "Restante", "Nome do grupo", "E&xibir", "Atualizar do servidor", "Entrar",
-              "Nome de usuário:", "Configurações"},
+              "Nome de usuário:", "Configurações", "_Aplicar"},
         Texts{"Russian", "Товары", "Осталось", "Название группы", "&Вид", "Обновить с сервера", "Вход",
-              "Имя пользователя:", "Настройки"},
+              "Имя пользователя:", "Настройки", "_Применить"},
         Texts{"Spanish", "Artículos", "Tiempo restante", "Nombre del grupo", "&Ver", "Actualizar desde el servidor",
-              "Iniciar sesión", "Nombre de usuario:", "Configuración"}),
+              "Iniciar sesión", "Nombre de usuario:", "Configuración", "_Aplicar"}),
     [](const ::testing::TestParamInfo<Texts>& info) { return std::string(info.param.lang); });
 
 
