@@ -4,9 +4,11 @@
     bench/report.py DIR
 
 DIR holds one Google Benchmark JSON file per program and item count,
-named PROGRAM@ITEMS.json ("default" for the program's own count). Each
-figure is the median aggregate of the run's repetitions (the single run
-when there was one); a ratio divides two medians of the same run.
+named PROGRAM@ITEMS.json ("default" for the program's own count), and
+DIR/scaling the runs of the scaling series, each program at every size one
+after the other; a size missing there is taken from DIR. Each figure is the
+median aggregate of the run's repetitions (the single run when there was
+one); a ratio divides two medians of the same run.
 """
 
 import json
@@ -18,8 +20,8 @@ SIZES = (100, 1000, 10000, 100000)
 
 
 class Results:
-    def __init__(self, folder):
-        self.runs = {}
+    def __init__(self, folder, fallback=None):
+        self.runs = dict(fallback.runs) if fallback else {}
         for path in sorted(pathlib.Path(folder).glob("*@*.json")):
             program, items = path.stem.split("@", 1)
             try:
@@ -229,9 +231,11 @@ def main():
     print("Targets (medians of the repetitions of one run)\n")
     print(markdown(("Figure", "Benchmark", "Measured", "Target", "Met"), target_rows(r)))
 
+    series = pathlib.Path(sys.argv[1]) / "scaling"
+    scaled = Results(series, r) if series.is_dir() else r
     print("\nScaling: the figure at each number of items, and the factor of each tenfold step\n")
     rows = []
-    for figure, unit, value in scaling_rows(r):
+    for figure, unit, value in scaling_rows(scaled):
         values = [value(n) for n in SIZES]
         if all(v is None for v in values):
             continue
