@@ -124,9 +124,15 @@ void MyMainFrame::build_groups_page() {
         _("Notes"),
     };
     const int widths[] = {110, 45, 55, 170};  // dialog units, so they follow the font
+    // A translated title longer than its column widens the column.
+    const wxFont title_font = grid_2->GetLabelFont();
+    const int title_room = 2 * FromDIP(form_layout::GAP);
     for (int col = 0; col < 4; ++col) {
         grid_2->SetColLabelValue(col, titles[col]);
-        grid_2->SetColSize(col, grid_2->ConvertDialogToPixels(wxSize(widths[col], 0)).x);
+        int title_width = 0, title_height = 0;
+        grid_2->GetTextExtent(titles[col], &title_width, &title_height, nullptr, nullptr, &title_font);
+        grid_2->SetColSize(col, std::max(grid_2->ConvertDialogToPixels(wxSize(widths[col], 0)).x,
+                                         title_width + title_room));
     }
 
     button_addgrp = new wxButton(pane, wxID_ANY, _("Add new Group"));

@@ -54,6 +54,7 @@ struct Texts {
     const char* sign_in_title;
     const char* user_caption;  // sign-in dialog
     const char* settings_title;
+    const char* account_box;  // settings dialog
     // The toolkit's native Apply button, from the system's own catalogue.
     const char* native_apply;
 };
@@ -120,16 +121,29 @@ TEST_P(Languages, MainWindowMenusAndDialogsSpeakTheChosenLanguage) {
     // The default columns: ID, Title, Seller, Cur.Bid, Qnt, Time Left, ...
     EXPECT_EQ(to_utf8(window->grid_1->GetColLabelValue(5)), c.time_column);
 
+    // The groups grid's titles are whole in their columns.
+    for (int col = 0; col < window->grid_2->GetNumberCols(); ++col) {
+        const wxString title = window->grid_2->GetColLabelValue(col);
+        const wxFont font = window->grid_2->GetLabelFont();
+        int width = 0, height = 0;
+        window->grid_2->GetTextExtent(title, &width, &height, nullptr, nullptr, &font);
+        EXPECT_GE(window->grid_2->GetColSize(col), width + window->FromDIP(6)) << to_utf8(title);
+    }
+
     const wxMenuBar* bar = window->GetMenuBar();
     EXPECT_EQ(to_utf8(bar->GetMenuLabel(1)), c.view_menu);
     EXPECT_EQ(to_utf8(bar->GetLabel(pandrel::ID_REFRESH_SERVER)), c.refresh_entry);
     // The one label that stays English, so that it is found in any language.
     EXPECT_EQ(to_utf8(bar->GetLabel(pandrel::ID_LANGBASE)), "Language");
 
-    std::string settings_title;
-    wxTEST_DIALOG(window->go_settings(),
-                  InSettings([&](pandrel::settings& dialog) { settings_title = to_utf8(dialog.GetTitle()); }));
+    std::string settings_title, account_box;
+    wxTEST_DIALOG(window->go_settings(), InSettings([&](pandrel::settings& dialog) {
+                      settings_title = to_utf8(dialog.GetTitle());
+                      if (auto* box = dynamic_cast<wxStaticBox*>(dialog.text_username->GetParent()))
+                          account_box = to_utf8(box->GetLabel());
+                  }));
     EXPECT_EQ(settings_title, c.settings_title);
+    EXPECT_EQ(account_box, c.account_box);
 
     // Also where the system lacks the language's locale, as this one may.
     EXPECT_EQ(native_stock_label("_Apply"), c.native_apply);
@@ -139,21 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
     EightLanguages, Languages,
     ::testing::Values(
         Texts{"English", "Items", "Time Left", "Group name", "&View", "Refresh from Server", "Sign in", "User name:",
-              "Settings", "_Apply"},
+              "Settings", "Account", "_Apply"},
         Texts{"Dutch", "Objecten", "Resterende tijd", "Groepsnaam", "Beel&d", "Vernieuwen vanaf server", "Inloggen",
-              "Gebruikersnaam:", "Instellingen", "Toe_passen"},
+              "Gebruikersnaam:", "Instellingen", "Account", "Toe_passen"},
         Texts{"French", "Objets", "Temps restant", "Nom du groupe", "&Affichage", "Actualiser depuis le serveur",
-              "Connexion", "Nom d'utilisateur\u00a0:", "Paramètres", "A_ppliquer"},
+              "Connexion", "Nom d'utilisateur\u00a0:", "Paramètres", "Compte", "A_ppliquer"},
         Texts{"German", "Artikel", "Restzeit", "Gruppenname", "&Ansicht", "Vom Server aktualisieren", "Anmelden",
-              "Benutzername:", "Einstellungen", "An_wenden"},
+              "Benutzername:", "Einstellungen", "Konto", "An_wenden"},
         Texts{"Italian", "Oggetti", "Rimanente", "Nome del gruppo", "&Visualizza", "Aggiorna dal server", "Accedi",
-              "Nome utente:", "Impostazioni", "A_pplica"},
+              "Nome utente:", "Impostazioni", "Account", "A_pplica"},
         Texts{"Portuguese", "Itens", "Restante", "Nome do grupo", "E&xibir", "Atualizar do servidor", "Entrar",
-              "Nome de usuário:", "Configurações", "_Aplicar"},
+              "Nome de usuário:", "Configurações", "Conta", "_Aplicar"},
         Texts{"Russian", "Товары", "Осталось", "Название группы", "&Вид", "Обновить с сервера", "Вход",
-              "Имя пользователя:", "Настройки", "_Применить"},
+              "Имя пользователя:", "Настройки", "Учётная запись", "_Применить"},
         Texts{"Spanish", "Artículos", "Tiempo restante", "Nombre del grupo", "&Ver", "Actualizar desde el servidor",
-              "Iniciar sesión", "Nombre de usuario:", "Configuración", "_Aplicar"}),
+              "Iniciar sesión", "Nombre de usuario:", "Configuración", "Cuenta", "_Aplicar"}),
     [](const ::testing::TestParamInfo<Texts>& info) { return std::string(info.param.lang); });
 
 
