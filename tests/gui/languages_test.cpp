@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <wx/dcclient.h>
+#include <wx/generic/aboutdlgg.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -366,7 +367,16 @@ TEST_P(LanguagesTour, DISABLED_EveryWindow) {
     sign_in->Destroy();
 
     window->go_settings();
+    // Not modal on GTK.
     window->go_about();
+    wxGenericAboutDialog* about = nullptr;
+    ASSERT_TRUE(pandrel::test::PumpUntil([&] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if ((about = dynamic_cast<wxGenericAboutDialog*>(top)) != nullptr) return about->IsShownOnScreen();
+        return false;
+    }));
+    picture(about, "about");
+    about->Destroy();
 
     bool progress_shown = false;
     const auto progress_picture = [&](wxProgressDialog& dialog, int) {
