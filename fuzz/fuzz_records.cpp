@@ -13,7 +13,8 @@
 // - each cell's text is its template filled by field name, and what a cell
 //   shows is at most DISPLAY_CHARS characters;
 // - a sort gives the order of a plain stable sort by the documented keys,
-//   and descending is its exact reverse.
+//   and descending is its exact reverse;
+// - the tables read survive a snapshot save and open.
 
 #include <pugixml.hpp>
 #include <utf8.h>
@@ -30,6 +31,7 @@
 #include <wctype.h>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/snapshot_check.h"
 #include "items/columns.h"
 #include "items/listing.h"
 #include "items/sorting.h"
@@ -438,7 +440,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const auto& g : r.groups) FUZZ_CHECK(g != nullptr, "a null group");
     check_items(r.items, xml);
-    // Snapshot save and open of the parsed tables: checked here once the
-    // snapshot writer exists.
+    fuzz::check_snapshot_round_trip(r.items, r.groups, fuzz::scratch_directory() / "snapshot.xml");
     return 0;
 }

@@ -7,11 +7,9 @@
 //   same table (protected passwords included), but for the characters XML
 //   cannot carry, which the writer leaves out.
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -51,20 +49,10 @@ std::string carried(std::string_view text) {
     return out;
 }
 
-void remove_dir() {
-    std::error_code ec;
-    if (dir) fs::remove_all(*dir, ec);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // tmpfs where there is one: every input is written and synced three times.
-    std::string base = fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
-    std::string pattern = base + "/pandrel-fuzz-settings.XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir = new fs::path(pattern);
-    std::atexit(remove_dir);
+    dir = new fs::path(fuzz::scratch_directory());
     tenvik1::set_password_key_for_tests(std::string(tenvik1::PASSWORD_KEY_SIZE, 'k'));
     defaults = new tenvik1::SettingsTable(tenvik1::make_default_settings());
     return 0;
@@ -72,8 +60,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = fuzz::as_text(data, size);
+    // The input is put in place plainly; the writer is checked on the saves
+    // below.
     const fs::path file = *dir / "tenvik.cfg";
-    FUZZ_CHECK(tenvik1::write_file_atomic(file, bytes), "could not write the input file");
+    fuzz::put_file(file, bytes);
 
     const tenvik1::SettingsFileText got = tenvik1::read_settings_file(file);
     const bool gzip = bytes.size() >= 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b';
@@ -85,8 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    state_name(got.state), got.reason.c_str());
         FUZZ_CHECK(got.state == FileState::read || got.text.empty(), "a damaged file gave text");
     }
-    FUZZ_CHECK(tenvik1::read_settings_text(file).has_value() == (got.state == FileState::read), "read_settings_text");
-    if (got.state != FileState::read) return 0;
+    if (got.state != FileState::read) {
+        FUZZ_CHECK(!tenvik1::read_settings_text(file), "read_settings_text gave the text of a %s file",
+                   state_name(got.state));
+        return 0;
+    }
 
     if (gzip) {
         const fs::path again = *dir / "again.cfg";
@@ -102,8 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path saved = *dir / "saved.cfg";
     std::string error;
     FUZZ_CHECK(tenvik1::save_settings(loaded, saved, &error), "save failed: %s", error.c_str());
-    const auto reread = tenvik1::read_settings_file(saved);
-    FUZZ_CHECK(reread.state == FileState::read, "saved file: %s", state_name(reread.state));
+    // Read back by the short form, which must give the text of a file that
+    // reads (one read of the file less for each input).
+    const std::optional<std::string> reread = tenvik1::read_settings_text(saved);
+    FUZZ_CHECK(reread, "saved file: %s", state_name(tenvik1::read_settings_file(saved).state));
     // What the file can carry: everything but the characters XML cannot
     // (names and values came from a document, so they are UTF-8); the
     // protected proxy password whole.
@@ -113,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!name.empty()) expected.set(name, key == "proxy_pass" && !value.empty() ? value : carried(value));
     }
     tenvik1::SettingsTable again = *defaults;
-    FUZZ_CHECK(tenvik1::_parsedata(reread.text, again, {}, {}).ok, "the saved file does not parse");
+    FUZZ_CHECK(tenvik1::_parsedata(*reread, again, {}, {}).ok, "the saved file does not parse");
     if (again != expected) {
         for (const auto& [key, value] : expected.entries())
             if (again.get(key) != value)

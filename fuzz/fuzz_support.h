@@ -3,9 +3,12 @@
 // so that libFuzzer keeps the input; and reference models worked out from
 // the documented rules, independent of the code they check.
 
+#include <stdlib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -57,6 +60,37 @@ inline std::string reference_time_left(std::int64_t seconds) {
     else
         std::snprintf(buffer, sizeof buffer, "%llds", s);
     return buffer;
+}
+
+// A directory of its own for the files a target writes, removed at exit:
+// on tmpfs where there is one, so that the writes and syncs of every input
+// cost no disk.
+inline const std::filesystem::path& scratch_directory() {
+    namespace fs = std::filesystem;
+    // Never destroyed: the removal at exit still needs it.
+    static const fs::path* dir = [] {
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "pandrel-fuzz.XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        return new fs::path(pattern);
+    }();
+    static const bool removed_at_exit = std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(*dir, ignored);
+    }) == 0;
+    (void)removed_at_exit;
+    return *dir;
+}
+
+// Puts `bytes` into `path` as they are: how an input becomes a file to read.
+inline void put_file(const std::filesystem::path& path, std::string_view bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool ok = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file == nullptr || std::fclose(file) != 0 || !ok) {
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
+        std::abort();
+    }
 }
 
 inline std::string decimal(std::int64_t value) {
