@@ -84,8 +84,8 @@ void BM_AddOneItem(benchmark::State& state) {
     pump();
 }
 // Every add makes the list longer: a tenth of the list at most, so that the
-// figure stays one of about ITEMS items.
-const int ADDS = static_cast<int>(std::clamp<std::size_t>(ITEMS / 10, 10, 40));
+// figure stays one of about ITEMS items; ten runs of a second each at 100,000.
+const int ADDS = ITEMS >= 100'000 ? 10 : static_cast<int>(std::clamp<std::size_t>(ITEMS / 10, 10, 40));
 BENCHMARK(BM_AddOneItem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(ADDS);
 
 // 100 rows spread over the list, selected and collected as the dispatcher
