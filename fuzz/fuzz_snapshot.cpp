@@ -4,8 +4,9 @@
 //   they were, and says "path: reason";
 // - a file is opened exactly when a plain reading finds a `tenvik` document
 //   holding both an item list and a group list (for UTF-8 text without
-//   character references, where that reading is the whole rule), with one
-//   record for each `item` and `group` element of those lists;
+//   character references or NUL bytes, where that reading is the whole
+//   rule), with one record for each `item` and `group` element of those
+//   lists;
 // - what was opened survives a save and open: the saved bytes open as the
 //   same tables, and save as the same bytes again.
 
@@ -127,7 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool lists = tenvik && root.child("items") && root.child("groups");
         const bool wide = xml.starts_with("\xFE\xFF") || xml.starts_with("\xFF\xFE") ||
                           xml.starts_with(std::string_view("\0\0\xFE\xFF", 4));
-        const bool plain = !wide && utf8::is_valid(xml.begin(), xml.end()) && xml.find("&#") == std::string::npos;
+        // No XML text holds a NUL byte; pugixml's own reading stops at one.
+        const bool plain = !wide && utf8::is_valid(xml.begin(), xml.end()) && xml.find("&#") == std::string::npos &&
+                           xml.find('\0') == std::string::npos;
         if (opened && !wide) {
             FUZZ_CHECK(lists, "opened a file without both lists (document %d, tenvik %d)", int(parsed), int(tenvik));
             FUZZ_CHECK(children_named(root.child("items"), "item") == items.size() &&

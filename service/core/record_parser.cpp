@@ -304,7 +304,10 @@ ParseResult _parsedata(std::string_view xml, SettingsTable& settings, const Item
     result.groups = groups;
 
     const bool wide = has_wide_byte_order_mark(xml);
-    if (!xml.empty() && (wide || (valid_utf8(xml) && character_references_valid(xml)))) {
+    // No XML text holds a NUL byte, and parsed in place pugixml would take
+    // one for the end of the document: "</tenvik\0 junk>" would pass.
+    if (!xml.empty() && (wide || (valid_utf8(xml) && character_references_valid(xml) &&
+                                  xml.find('\0') == std::string_view::npos))) {
         // Parsed in place in a private copy; the tree points into it.
         const ParseBuffer buffer(xml);
         pugi::xml_document doc;
