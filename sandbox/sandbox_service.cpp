@@ -320,8 +320,10 @@ int SandboxService::start(int port) {
     svr.new_task_queue = [] { return new httplib::ThreadPool(WORKERS); };
     // Before binding: without it keep-alive replies stall on delayed ACKs.
     svr.set_tcp_nodelay(true);
-    // Short, so that idle clients free their workers soon.
-    svr.set_keep_alive_timeout(1);
+    // Longer than the client keeps an idle connection for its next request,
+    // as real servers' times are: closing sooner raced with a request going
+    // out on that connection, which then failed unseen by the service.
+    svr.set_keep_alive_timeout(5);
     svr.set_read_timeout(5);
     svr.set_payload_max_length(MAX_BODY_BYTES);
 

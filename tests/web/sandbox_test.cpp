@@ -416,7 +416,7 @@ TEST_F(Sandbox, StopDoesNotWaitForAClientsIdleConnection) {
     // The sign-in left the client's connection open for its next request.
     const auto started = std::chrono::steady_clock::now();
     sandbox->stop();
-    // Without closing idle connections stop() lasts the keep-alive time (1 s).
+    // Without closing idle connections stop() lasts the keep-alive time (5 s).
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
 }
 

@@ -158,8 +158,8 @@ TEST_F(WebClientTest, AConnectionClosedWithoutAReplyFailsAndIsNotSentAgain) {
     }
 }
 
-// The service closes a kept connection after a few requests (saying so) and
-// after a second of idling; neither may cost a request.
+// The service closes a kept connection after a few requests (saying so), and
+// a pause keeps or drops it; neither may cost a request.
 TEST_F(WebClientTest, RequestsInARowAllArriveOnce) {
     for (bool keepalive : {true, false}) {
         SCOPED_TRACE(keepalive ? "kept alive" : "a connection each");
