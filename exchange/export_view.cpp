@@ -17,18 +17,6 @@
 
 namespace pandrel {
 
-namespace {
-
-std::filesystem::path chosen_path(const wxString& chosen) {
-#if defined(_WIN32)
-    return std::filesystem::path(chosen.ToStdWstring());
-#else
-    return std::filesystem::path(std::string(chosen.fn_str()));
-#endif
-}
-
-}  // namespace
-
 void guimain::go_exportcsv() {
     if (!items_table) return;
     // TRANSLATORS: file type in the Export CSV dialog.
@@ -37,7 +25,7 @@ void guimain::go_exportcsv() {
     wxFileDialog dialog(IsShown() ? this : nullptr, tr_wx("Export CSV"), wxString(), "pandrel.csv", types,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (tenvik1::show_modal(dialog) != wxID_OK) return;
-    const std::filesystem::path path = chosen_path(dialog.GetPath());
+    const std::filesystem::path path = to_path(dialog.GetPath());
 
     // The titles as the grid shows them, in its order.
     std::vector<ExportColumn> columns;

@@ -18,13 +18,6 @@ namespace {
 
 using tenvik1::tr;
 
-std::filesystem::path path_of(const wxString& chosen) {
-#if defined(_WIN32)
-    return std::filesystem::path(chosen.ToStdWstring());
-#else
-    return std::filesystem::path(std::string(chosen.fn_str()));
-#endif
-}
 
 }  // namespace
 
@@ -33,7 +26,7 @@ void guimain::go_savefile() {
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (tenvik1::show_modal(dialog) != wxID_OK) return;
     const wxString chosen = dialog.GetPath();
-    const std::filesystem::path path = path_of(chosen);
+    const std::filesystem::path path = to_path(chosen);
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
         // TRANSLATORS: %s is the file's name, without its folder.
@@ -58,7 +51,7 @@ void guimain::go_openfile() {
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (tenvik1::show_modal(dialog) != wxID_OK) return;
     std::string reason;
-    if (!_loadconfig(path_of(dialog.GetPath()), reason)) {
+    if (!_loadconfig(to_path(dialog.GetPath()), reason)) {
         // TRANSLATORS: followed by the file's path, ": " and the reason; the lists stay as they were.
         error_msg(tr("Could not open the file: ") + reason);
         return;
