@@ -2,10 +2,12 @@
 
 #include <libintl.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -88,6 +90,10 @@ void native_texts_as_before() {
 void install_translator() {
     tenvik1::set_translator(
         [](const char* source) { return to_utf8(wxGetTranslation(wxString::FromUTF8(source))); });
+    tenvik1::set_plural_translator([](const char* singular, const char* plural, std::uint64_t n) {
+        const auto count = static_cast<unsigned>(std::min<std::uint64_t>(n, std::numeric_limits<unsigned>::max()));
+        return to_utf8(wxGetTranslation(wxString::FromUTF8(singular), wxString::FromUTF8(plural), count));
+    });
 }
 
 bool setup_language(const std::string& lang, const std::filesystem::path& program_dir) {

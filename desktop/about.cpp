@@ -32,8 +32,13 @@ void guimain::go_about() {
     if (SYSTEM() == "Windows" && icon.IsOk()) info.SetIcon(icon);
 #ifdef __WXGTK__
     // The toolkit's own dialog on GTK is not a wx window; the generic one
-    // follows the program's theme and font like its other dialogs.
-    wxGenericAboutBox(info, this);
+    // follows the program's theme and font like its other dialogs. Shown
+    // without a modal loop (it deletes itself when closed), as GTK's is.
+    auto* dialog = new wxGenericAboutDialog(info, this);
+    // The toolkit's catalogues lack some of the program's languages.
+    // TRANSLATORS: title of the About box; %s is the program's name.
+    dialog->SetTitle(to_wx(tenvik1::substitute(tenvik1::tr("About %s"), {ABOUT_NAME})));
+    dialog->Show();
 #else
     wxAboutBox(info, this);
 #endif

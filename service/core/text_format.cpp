@@ -2,6 +2,7 @@
 
 #include <utf8.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -39,6 +40,45 @@ const std::string& ended_text() {
     return text;
 }
 
+// The unit marks after the numbers of the time left, looked up as the ended
+// text is. A translation that does not give four short marks is not used.
+struct TimeUnits {
+    static constexpr std::size_t LONGEST = 12;  // bytes; keeps the text in its buffer
+    std::string day = "d", hour = "h", minute = "m", second = "s";
+};
+
+const TimeUnits& time_units() {
+    static TimeUnits units;
+    static std::uint64_t generation = ~std::uint64_t{0};
+    if (generation != translator_generation()) {
+        units = TimeUnits{};
+        // TRANSLATORS: the marks for days, hours, minutes and seconds in the
+        // time left, "1d 02h 03m", "2h 03m 04s"; four short marks separated by
+        // blanks. Keep them short: the column is narrow.
+        const std::string marks = tr("d h m s");
+        std::string parts[4];
+        std::size_t count = 0, at = 0;
+        while (count < 5) {
+            at = marks.find_first_not_of(' ', at);
+            if (at == std::string::npos) break;
+            const auto end = std::min(marks.find(' ', at), marks.size());
+            if (count < 4) parts[count] = marks.substr(at, end - at);
+            ++count;
+            at = end;
+        }
+        bool usable = count == 4;
+        for (const std::string& part : parts) usable = usable && part.size() <= TimeUnits::LONGEST;
+        if (usable) units = TimeUnits{parts[0], parts[1], parts[2], parts[3]};
+        generation = translator_generation();
+    }
+    return units;
+}
+
+char* put_text(char* p, const std::string& text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
 constexpr std::string_view ELLIPSIS = "\xE2\x80\xA6";  // U+2026
 
 constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
@@ -61,7 +101,9 @@ void timeconvert_into(std::int64_t seconds, std::string& out) {
         out.assign(ended_text());
         return;
     }
-    char buffer[48];
+    const TimeUnits& units = time_units();
+    // 19 digits and two more numbers, their marks and blanks.
+    char buffer[32 + 3 * TimeUnits::LONGEST];
     char* p = buffer;
     const std::int64_t days = seconds / 86400;
     const std::int64_t hours = seconds / 3600 % 24;
@@ -69,31 +111,31 @@ void timeconvert_into(std::int64_t seconds, std::string& out) {
     const std::int64_t secs = seconds % 60;
     if (days > 0) {
         p = put_number(p, days);
-        *p++ = 'd';
+        p = put_text(p, units.day);
         *p++ = ' ';
         p = put2(p, hours);
-        *p++ = 'h';
+        p = put_text(p, units.hour);
         *p++ = ' ';
         p = put2(p, minutes);
-        *p++ = 'm';
+        p = put_text(p, units.minute);
     } else if (hours > 0) {
         p = put_number(p, hours);
-        *p++ = 'h';
+        p = put_text(p, units.hour);
         *p++ = ' ';
         p = put2(p, minutes);
-        *p++ = 'm';
+        p = put_text(p, units.minute);
         *p++ = ' ';
         p = put2(p, secs);
-        *p++ = 's';
+        p = put_text(p, units.second);
     } else if (minutes > 0) {
         p = put_number(p, minutes);
-        *p++ = 'm';
+        p = put_text(p, units.minute);
         *p++ = ' ';
         p = put2(p, secs);
-        *p++ = 's';
+        p = put_text(p, units.second);
     } else {
         p = put_number(p, secs);
-        *p++ = 's';
+        p = put_text(p, units.second);
     }
     out.assign(buffer, static_cast<std::size_t>(p - buffer));
 }

@@ -10,6 +10,7 @@
 
 #include "curl_library.h"
 #include "text_format.h"
+#include "translate.h"
 
 namespace webclient2 {
 
@@ -25,14 +26,17 @@ constexpr int MAX_REDIRECTS = 5;
 constexpr long REUSE_IDLE_SECONDS = 4;
 
 std::string seconds_text(std::chrono::milliseconds ms) {
+    using tenvik1::substitute;
     auto count = ms.count();
     if (count % 1000 == 0) {
         auto s = count / 1000;
-        return std::to_string(s) + (s == 1 ? " second" : " seconds");
+        return substitute(tenvik1::tr_plural("%s second", "%s seconds", static_cast<std::uint64_t>(s)),
+                          {std::to_string(s)});
     }
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f seconds", static_cast<double>(count) / 1000.0);
-    return buf;
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(count) / 1000.0);
+    // TRANSLATORS: a time with one decimal, mostly below one: "0.7 seconds"; %s is the number.
+    return substitute(tenvik1::tr("%s seconds"), {buf});
 }
 
 std::string_view reason_phrase(long code) {
@@ -71,17 +75,18 @@ std::string service_error_message(const std::string& body) {
 // Why a reply body cannot be used; empty when it can. Replies are UTF-8
 // (pugixml takes any bytes, so the check is done here).
 std::string body_problem(const std::string& body) {
-    if (body.empty()) return "The service sent an empty reply";
-    if (!tenvik1::valid_utf8(body)) return "The service sent a reply that is not valid UTF-8";
+    using tenvik1::tr;
+    if (body.empty()) return tr("The service sent an empty reply");
+    if (!tenvik1::valid_utf8(body)) return tr("The service sent a reply that is not valid UTF-8");
     pugi::xml_document doc;
     auto result =
         doc.load_buffer(body.data(), body.size(), pugi::parse_minimal | pugi::parse_declaration, pugi::encoding_utf8);
-    if (!result || !doc.document_element()) return "The service sent a reply that is not a valid XML document";
+    if (!result || !doc.document_element()) return tr("The service sent a reply that is not a valid XML document");
     // Read as UTF-8 further on whatever it says, so a reply that declares
     // another encoding would be misread.
     auto declared = doc.child("xml").attribute("encoding");
     if (declared && strcasecmp(declared.value(), "utf-8") != 0 && strcasecmp(declared.value(), "utf8") != 0)
-        return "The service sent a reply in an encoding other than UTF-8";
+        return tr("The service sent a reply in an encoding other than UTF-8");
     return {};
 }
 
@@ -124,11 +129,16 @@ std::string proxy_url(const Options& o) {
 }
 
 std::string proxy_refused_text(long code, bool sent_credentials) {
-    std::string text = "HTTP " + std::to_string(code);
-    if (auto reason = reason_phrase(code); !reason.empty()) text += " " + std::string(reason);
-    text += sent_credentials ? " from the proxy: it refused the proxy user name or password"
-                             : " from the proxy: it asks for a proxy user name and password";
-    return text;
+    // The status stays as HTTP has it, "407 Proxy Authentication Required".
+    std::string status = std::to_string(code);
+    if (auto reason = reason_phrase(code); !reason.empty()) status += " " + std::string(reason);
+    return tenvik1::substitute(
+        sent_credentials
+            // TRANSLATORS: %s is an HTTP status, "407 Proxy Authentication Required".
+            ? tenvik1::tr("HTTP %s from the proxy: it refused the proxy user name or password")
+            // TRANSLATORS: %s is an HTTP status, "407 Proxy Authentication Required".
+            : tenvik1::tr("HTTP %s from the proxy: it asks for a proxy user name and password"),
+        {status});
 }
 
 }  // namespace
@@ -271,30 +281,44 @@ std::string WebClient::Impl::transfer_failure(CURLcode rc, long code, const Opti
     const bool connected = connect_time > 0 || pretransfer_time > 0;
 
     auto target = o.proxy ? url_parts(*lib, proxy_url(o)) : url_parts(*lib, url);
-    std::string where = (o.proxy ? "the proxy " : "") + target.host + " port " + target.port;
+    using tenvik1::substitute, tenvik1::tr;
+    // TRANSLATORS: in "Could not connect to %s: %s"; a host name and a port number.
+    std::string where = substitute(o.proxy ? tr("the proxy %s port %s")
+                                           // TRANSLATORS: in "Could not connect to %s: %s"; a host name and a port number.
+                                           : tr("%s port %s"),
+                                   {target.host, target.port});
+    // TRANSLATORS: the first %s is where ("example.com port 80"), the second the reason.
+    const std::string could_not_connect = tr("Could not connect to %s: %s");
 
     if (connect_code == 401 || connect_code == 407) return proxy_refused_text(connect_code, o.proxy_auth);
     // A proxy that refuses a POST answers and resets the connection while the
     // body is still coming: the status is all there is.
     if (o.proxy && (code == 401 || code == 407)) return proxy_refused_text(code, o.proxy_auth);
     if (connect_code >= 400)
-        return "HTTP " + std::to_string(connect_code) + " from the proxy: it refused the connection";
+        // TRANSLATORS: %s is an HTTP status code, "403".
+        return substitute(tr("HTTP %s from the proxy: it refused the connection"), {std::to_string(connect_code)});
     switch (rc) {
     case CURLE_COULDNT_CONNECT:
-        return "Could not connect to " + where + ": " +
-               (os_errno ? std::string(std::strerror(static_cast<int>(os_errno))) : std::string(errbuf));
+        return substitute(could_not_connect,
+                          {where, os_errno ? std::string(std::strerror(static_cast<int>(os_errno))) : std::string(errbuf)});
     case CURLE_OPERATION_TIMEDOUT:
-        return connected ? "Timed out after " + seconds_text(total_timeout)
-                         : "Could not connect to " + where + ": Timed out after " + seconds_text(connect_timeout);
-    case CURLE_COULDNT_RESOLVE_HOST: return "Could not resolve host: " + target.host;
-    case CURLE_COULDNT_RESOLVE_PROXY: return "Could not resolve the proxy host: " + target.host;
-    case CURLE_GOT_NOTHING: return "The service closed the connection without a reply";
-    case CURLE_PARTIAL_FILE: return "The connection was closed before the whole reply arrived";
-    case CURLE_FILESIZE_EXCEEDED: return "The reply is too large";
+    {
+        // TRANSLATORS: %s is a time, "60 seconds".
+        const std::string timed_out = tr("Timed out after %s");
+        return connected ? substitute(timed_out, {seconds_text(total_timeout)})
+                         : substitute(could_not_connect, {where, substitute(timed_out, {seconds_text(connect_timeout)})});
+    }
+    // TRANSLATORS: %s is a host name.
+    case CURLE_COULDNT_RESOLVE_HOST: return substitute(tr("Could not resolve host: %s"), {target.host});
+    // TRANSLATORS: %s is a host name.
+    case CURLE_COULDNT_RESOLVE_PROXY: return substitute(tr("Could not resolve the proxy host: %s"), {target.host});
+    case CURLE_GOT_NOTHING: return tr("The service closed the connection without a reply");
+    case CURLE_PARTIAL_FILE: return tr("The connection was closed before the whole reply arrived");
+    case CURLE_FILESIZE_EXCEEDED: return tr("The reply is too large");
     default: break;
     }
-    if (rc == CURLE_WRITE_ERROR && too_large) return "The reply is too large";
-    if (rc == CURLE_ABORTED_BY_CALLBACK && resend_refused) return "The service closed the connection without a reply";
+    if (rc == CURLE_WRITE_ERROR && too_large) return tr("The reply is too large");
+    if (rc == CURLE_ABORTED_BY_CALLBACK && resend_refused) return tr("The service closed the connection without a reply");
     if (errbuf[0]) return errbuf;
     return lib->easy_strerror(rc);
 }
@@ -423,13 +447,13 @@ std::string WebClient::perform(const std::string& address, const std::string* po
     err_.clear();
     status_ = 0;
     if (options_.proxy && options_.proxy_host.empty()) {
-        err_ = "The proxy is switched on but no proxy host is set";
+        err_ = tenvik1::tr("The proxy is switched on but no proxy host is set");
         return {};
     }
     CURL* c = impl_->handle(options_);
     if (!c) {
         const std::string& reason = curl_load_error();
-        err_ = "The web client could not be started" + (reason.empty() ? std::string() : ": " + reason);
+        err_ = tenvik1::tr("The web client could not be started") + (reason.empty() ? std::string() : ": " + reason);
         return {};
     }
     const CurlLibrary& curl = *impl_->lib;
@@ -484,23 +508,30 @@ std::string WebClient::perform(const std::string& address, const std::string* po
             // Neither a body nor the session goes anywhere the user did not
             // choose: a POST may have been carried out already, and another
             // host (or plain http) must not see the password.
+            using tenvik1::substitute, tenvik1::tr;
             if (post_body) {
-                err_ = status + ": the service redirected a request that sends data; it was not sent again";
+                // TRANSLATORS: %s is an HTTP status, "HTTP 302".
+                err_ = substitute(tr("%s: the service redirected a request that sends data; it was not sent again"),
+                                  {status});
                 return {};
             }
             const std::string target = location;
             const UrlParts from = url_parts(curl, url), to = url_parts(curl, target);
             if (!same_origin(from, to)) {
                 const std::string origin = to.scheme + "://" + to.host + ":" + to.port;
-                err_ = status +
-                       (strcasecmp(from.scheme.c_str(), "https") == 0 && strcasecmp(to.scheme.c_str(), "https") != 0
-                            ? ": the service redirected to an address that is not secure ("
-                            : ": the service redirected to another server (") +
-                       origin + "); not followed";
+                const bool insecure =
+                    strcasecmp(from.scheme.c_str(), "https") == 0 && strcasecmp(to.scheme.c_str(), "https") != 0;
+                err_ = substitute(insecure
+                                      // TRANSLATORS: an HTTP status ("HTTP 302"), then an address.
+                                      ? tr("%s: the service redirected to an address that is not secure (%s); not followed")
+                                      // TRANSLATORS: an HTTP status ("HTTP 302"), then an address.
+                                      : tr("%s: the service redirected to another server (%s); not followed"),
+                                  {status, origin});
                 return {};
             }
             if (redirects == MAX_REDIRECTS) {
-                err_ = status + ": too many redirects";
+                // TRANSLATORS: %s is an HTTP status, "HTTP 302".
+                err_ = substitute(tr("%s: too many redirects"), {status});
                 return {};
             }
             url = target;

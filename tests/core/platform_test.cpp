@@ -58,5 +58,32 @@ TEST(Translate, IdentityUntilSetAndAgainAfterReset) {
     EXPECT_EQ(tr("Ended"), "Ended");
 }
 
+TEST(Translate, PluralFormsAndValuesInTheTranslationsOrder) {
+    EXPECT_EQ(tr_plural("%s second", "%s seconds", 1), "%s second");
+    EXPECT_EQ(tr_plural("%s second", "%s seconds", 0), "%s seconds");
+    set_plural_translator([](const char*, const char*, std::uint64_t n) {
+        return std::string(n % 10 == 1 && n % 100 != 11 ? "one" : "other");
+    });
+    EXPECT_EQ(tr_plural("a", "b", 21), "one");
+    EXPECT_EQ(tr_plural("a", "b", 11), "other");
+    set_plural_translator(nullptr);
+
+    const struct {
+        const char* format;
+        std::initializer_list<std::string_view> values;
+        const char* text;
+    } cases[] = {
+        {"Could not connect to %s: %s", {"host port 80", "refused"}, "Could not connect to host port 80: refused"},
+        {"%s: %s", {"first", "second"}, "first: second"},
+        // A value that holds the mark is not filled in again.
+        {"%s and %s", {"%s", "x"}, "%s and x"},
+        // Marks beyond the values stay as they are; values beyond the marks are dropped.
+        {"%s of %s", {"1"}, "1 of %s"},
+        {"no mark", {"x"}, "no mark"},
+        {"100% %s", {"done"}, "100% done"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(substitute(c.format, c.values), c.text) << c.format;
+}
+
 }  // namespace
 }  // namespace tenvik1

@@ -77,6 +77,33 @@ TEST(Timeconvert, EndedTextFollowsTheTranslator) {
     EXPECT_EQ(timeconvert(-5), "Ended");
 }
 
+TEST(Timeconvert, UnitMarksFollowTheTranslatorAndOnlyAUsableOne) {
+    const struct {
+        const char* marks;
+        std::int64_t seconds;
+        const char* text;
+    } cases[] = {
+        {"д ч мин с", 90061, "1д 01ч 01мин"},
+        {"д ч мин с", 3723, "1ч 02мин 03с"},
+        {"  j  h min s ", 185, "3min 05s"},
+        // The longest marks allowed, after the largest number of days.
+        {"dddddddddddd hhhhhhhhhhhh mmmmmmmmmmmm ssssssssssss", std::numeric_limits<std::int64_t>::max(),
+         "106751991167300dddddddddddd 15hhhhhhhhhhhh 30mmmmmmmmmmmm"},
+        // Not four marks, or one too long: the English marks.
+        {"j h", 59, "59s"},
+        {"d h m s x", 61, "1m 01s"},
+        {"d h m sssssssssssss", 61, "1m 01s"},
+        {"", 3600, "1h 00m 00s"},
+    };
+    for (const auto& c : cases) {
+        const std::string marks = c.marks;
+        set_translator([&](const char* s) { return std::string(s) == "d h m s" ? marks : std::string(s); });
+        EXPECT_EQ(timeconvert(c.seconds), c.text) << c.marks;
+    }
+    set_translator(nullptr);
+    EXPECT_EQ(timeconvert(90061), "1d 01h 01m");
+}
+
 TEST(Myfloat, LenientNumbers) {
     const struct {
         const char* text;

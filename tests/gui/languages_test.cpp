@@ -32,6 +32,7 @@
 #include "exchange/watch_import.h"
 #include "groups/group_edit.h"
 #include "items/command_progress.h"
+#include "service/core/translate.h"
 #include "service/windows/sign_in_dialog.h"
 #include "tests/gui/settings_fixture.h"
 #include "tests/support/menu_clicks.h"
@@ -58,6 +59,8 @@ struct Texts {
     const char* account_box;  // settings dialog
     // The toolkit's native Apply button, from the system's own catalogue.
     const char* native_apply;
+    const char* about_title_start;  // the toolkit has no catalogue for some languages
+    const char* five_seconds;  // a plural form from the core, in a failure text
 };
 
 void PrintTo(const Texts& c, std::ostream* os) { *os << c.lang; }
@@ -148,27 +151,41 @@ TEST_P(Languages, MainWindowMenusAndDialogsSpeakTheChosenLanguage) {
 
     // Also where the system lacks the language's locale, as this one may.
     EXPECT_EQ(native_stock_label("_Apply"), c.native_apply);
+
+    window->go_about();  // not modal on GTK
+    wxGenericAboutDialog* about = nullptr;
+    ASSERT_TRUE(pandrel::test::PumpUntil([&] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if ((about = dynamic_cast<wxGenericAboutDialog*>(top)) != nullptr) return about->IsShownOnScreen();
+        return false;
+    }));
+    EXPECT_EQ(to_utf8(about->GetTitle()), std::string(c.about_title_start) + "Pandrel Auction bid sniper for eBay");
+    about->Destroy();
+
+    EXPECT_EQ(tenvik1::tr_plural("%s second", "%s seconds", 5), c.five_seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EightLanguages, Languages,
     ::testing::Values(
         Texts{"English", "Items", "Time Left", "Group name", "&View", "Refresh from Server", "Sign in", "User name:",
-              "Settings", "Account", "_Apply"},
+              "Settings", "Account", "_Apply", "About ", "%s seconds"},
         Texts{"Dutch", "Objecten", "Resterende tijd", "Groepsnaam", "Beel&d", "Vernieuwen vanaf server", "Inloggen",
-              "Gebruikersnaam:", "Instellingen", "Account", "Toe_passen"},
+              "Gebruikersnaam:", "Instellingen", "Account", "Toe_passen", "Over ", "%s seconden"},
         Texts{"French", "Objets", "Temps restant", "Nom du groupe", "&Affichage", "Actualiser depuis le serveur",
-              "Connexion", "Nom d'utilisateur\u00a0:", "Paramètres", "Compte", "A_ppliquer"},
+              "Connexion", "Nom d'utilisateur\u00a0:", "Paramètres", "Compte", "A_ppliquer", "À propos de ",
+              "%s secondes"},
         Texts{"German", "Artikel", "Restzeit", "Gruppenname", "&Ansicht", "Vom Server aktualisieren", "Anmelden",
-              "Benutzername:", "Einstellungen", "Konto", "An_wenden"},
+              "Benutzername:", "Einstellungen", "Konto", "An_wenden", "Über ", "%s Sekunden"},
         Texts{"Italian", "Oggetti", "Rimanente", "Nome del gruppo", "&Visualizza", "Aggiorna dal server", "Accedi",
-              "Nome utente:", "Impostazioni", "Account", "A_pplica"},
+              "Nome utente:", "Impostazioni", "Account", "A_pplica", "Informazioni su ", "%s secondi"},
         Texts{"Portuguese", "Itens", "Restante", "Nome do grupo", "E&xibir", "Atualizar do servidor", "Entrar",
-              "Nome de usuário:", "Configurações", "Conta", "_Aplicar"},
+              "Nome de usuário:", "Configurações", "Conta", "_Aplicar", "Sobre o ", "%s segundos"},
         Texts{"Russian", "Товары", "Осталось", "Название группы", "&Вид", "Обновить с сервера", "Вход",
-              "Имя пользователя:", "Настройки", "Учётная запись", "_Применить"},
+              "Имя пользователя:", "Настройки", "Учётная запись", "_Применить", "О программе ", "%s секунд"},
         Texts{"Spanish", "Artículos", "Tiempo restante", "Nombre del grupo", "&Ver", "Actualizar desde el servidor",
-              "Iniciar sesión", "Nombre de usuario:", "Configuración", "Cuenta", "_Aplicar"}),
+              "Iniciar sesión", "Nombre de usuario:", "Configuración", "Cuenta", "_Aplicar", "Acerca de ",
+              "%s segundos"}),
     [](const ::testing::TestParamInfo<Texts>& info) { return std::string(info.param.lang); });
 
 

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "service/core/translate.h"
 #include "web_support.h"
 
 namespace {
@@ -228,6 +229,43 @@ TEST(WebClientPeers, ConnectionRefusedNamesHostAndPort) {
     EXPECT_EQ(client.getpage("http://127.0.0.1:" + std::to_string(port) + "/client/test"), "");
     EXPECT_EQ(client.err(), "Could not connect to 127.0.0.1 port " + std::to_string(port) + ": Connection refused");
     EXPECT_EQ(client.status(), 0);
+}
+
+TEST(WebClientPeers, FailureTextsComeFromTheCatalogueWithTheirValuesInPlace) {
+    tenvik1::set_translator([](const char* s) -> std::string {
+        const std::string source = s;
+        if (source == "Could not connect to %s: %s") return "Keine Verbindung (%s): %s";
+        if (source == "%s port %s") return "%s, Port %s";
+        if (source == "Timed out after %s") return "Zeit nach %s abgelaufen";
+        return source;
+    });
+    tenvik1::set_plural_translator([](const char*, const char*, std::uint64_t n) {
+        return std::string(n == 1 ? "%s Sekunde" : "%s Sekunden");
+    });
+    const int port = unused_port();
+    webclient2::WebClient refused(fast_options());
+    refused.getpage("http://127.0.0.1:" + std::to_string(port) + "/client/test");
+    const std::string refused_text = refused.err();
+
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    auto options = fast_options();
+    options.total_timeout = milliseconds(1000);
+    webclient2::WebClient silent(options);
+    silent.getpage("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/client/test");
+    const std::string silent_text = silent.err();
+    ::close(fd);
+    tenvik1::set_translator(nullptr);
+    tenvik1::set_plural_translator(nullptr);
+
+    EXPECT_EQ(refused_text, "Keine Verbindung (127.0.0.1, Port " + std::to_string(port) + "): Connection refused");
+    EXPECT_EQ(silent_text, "Zeit nach 1 Sekunde abgelaufen");
 }
 
 TEST(WebClientPeers, SilentServerTimesOut) {
