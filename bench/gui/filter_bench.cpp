@@ -70,12 +70,16 @@ void BM_FilterOneItem(benchmark::State& state) {
     type_letter(state, "11001234567", "110012345678", false, false);
 }
 
-BENCHMARK(BM_FilterFirstLetter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FilterFirstLetterAndPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FilterFirstLetterCold)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FilterNextLetter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FilterBackspace)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FilterOneItem)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A fixed number of letters typed: each one's set-up repaints the whole grid,
+// which at a few hundred items costs far more than the filter itself, so a
+// minimum measured time would run the set-up for minutes there.
+constexpr int LETTERS = 100;
+BENCHMARK(BM_FilterFirstLetter)->Unit(benchmark::kMillisecond)->Iterations(LETTERS);
+BENCHMARK(BM_FilterFirstLetterAndPaint)->Unit(benchmark::kMillisecond)->Iterations(LETTERS);
+BENCHMARK(BM_FilterFirstLetterCold)->Unit(benchmark::kMillisecond)->Iterations(LETTERS);
+BENCHMARK(BM_FilterNextLetter)->Unit(benchmark::kMillisecond)->Iterations(LETTERS);
+BENCHMARK(BM_FilterBackspace)->Unit(benchmark::kMillisecond)->Iterations(LETTERS);
+BENCHMARK(BM_FilterOneItem)->Unit(benchmark::kMillisecond)->Iterations(LETTERS);
 
 }  // namespace
 
