@@ -17,6 +17,25 @@ using std::chrono::milliseconds;
 
 class WebClientTest : public SandboxTest {};
 
+// A loopback socket that listens (the kernel completes the handshake) but
+// never reads or answers; port 0 when it could not be set up.
+struct SilentPeer {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    SilentPeer() {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd, 4) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            port = ntohs(addr.sin_port);
+    }
+    ~SilentPeer() { ::close(fd); }
+    SilentPeer(const SilentPeer&) = delete;
+    SilentPeer& operator=(const SilentPeer&) = delete;
+};
+
 TEST_F(WebClientTest, SignInSetsASessionCookieKeptForThisClientOnly) {
     std::string reply = sign_in();
     ASSERT_FALSE(reply.empty()) << wc->err();
@@ -247,20 +266,13 @@ TEST(WebClientPeers, FailureTextsComeFromTheCatalogueWithTheirValuesInPlace) {
     refused.getpage("http://127.0.0.1:" + std::to_string(port) + "/client/test");
     const std::string refused_text = refused.err();
 
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    const SilentPeer peer;
+    ASSERT_GT(peer.port, 0);
     auto options = fast_options();
     options.total_timeout = milliseconds(1000);
     webclient2::WebClient silent(options);
-    silent.getpage("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/client/test");
+    silent.getpage("http://127.0.0.1:" + std::to_string(peer.port) + "/client/test");
     const std::string silent_text = silent.err();
-    ::close(fd);
     tenvik1::set_translator(nullptr);
     tenvik1::set_plural_translator(nullptr);
 
@@ -269,27 +281,18 @@ TEST(WebClientPeers, FailureTextsComeFromTheCatalogueWithTheirValuesInPlace) {
 }
 
 TEST(WebClientPeers, SilentServerTimesOut) {
-    // Listens (the kernel completes the handshake) but never reads or answers.
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-
+    const SilentPeer peer;
+    ASSERT_GT(peer.port, 0);
     auto options = fast_options();
     options.total_timeout = milliseconds(400);
     webclient2::WebClient client(options);
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(client.postpage("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/client/login",
+    EXPECT_EQ(client.postpage("http://127.0.0.1:" + std::to_string(peer.port) + "/client/login",
                               {{"login", std::string("a")}}),
               "");
     EXPECT_EQ(client.err(), "Timed out after 0.4 seconds");
     // Bounded by the timeout, not by the peer.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-    ::close(fd);
 }
 
 TEST(WebClientPeers, ProxySettingsHoldWhateverTheEnvironmentSays) {
