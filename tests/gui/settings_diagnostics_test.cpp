@@ -13,7 +13,10 @@ namespace {
 class SettingsDiagnosticsTest : public SettingsTest {
 protected:
     // Clicks the test's button and waits for the report to end with `last`.
+    // The box first holds a text of its own that does not end so: the wait
+    // cannot end before the click's run, and a run must replace the text.
     static std::string run_test(pandrel::settings& dialog, const std::string& last) {
+        dialog.text_diag->ChangeValue("(an earlier report)");
         click_on(dialog.button_diag);
         EXPECT_TRUE(PumpUntil([&] { return text(dialog.text_diag).ends_with(last); }, 10s))
             << text(dialog.text_diag);
