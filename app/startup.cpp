@@ -76,6 +76,17 @@ void follow_in_native_texts(const char* code) {
     native_catalogues_changed();
 }
 
+// The plain C locale, and its UTF-8 form while LANGUAGE names nothing,
+// translate nothing: the native parts already speak the sources' English.
+// LANGUAGE set there would only have the toolkit load its English
+// catalogues at start and look up every text of its own in them.
+bool native_texts_in_source_language() {
+    const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+    if (messages == nullptr || std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0) return true;
+    const char* language = std::getenv("LANGUAGE");
+    return std::strncmp(messages, "C.", 2) == 0 && (language == nullptr || language[0] == '\0');
+}
+
 void native_texts_as_before() {
     SavedVariable& before = language_variable_before();
     if (!before.saved) return;
@@ -103,7 +114,7 @@ bool setup_language(const std::string& lang, const std::filesystem::path& progra
     // would only cost start-up time, as nothing shown depends on it.
     if (entry->second == SOURCE_LANGUAGE) {
         reset_language();
-        follow_in_native_texts(SOURCE_LANGUAGE);
+        if (!native_texts_in_source_language()) follow_in_native_texts(SOURCE_LANGUAGE);
         return true;
     }
     const wxLanguageInfo* info = wxLocale::FindLanguageInfo(to_wx(entry->second));

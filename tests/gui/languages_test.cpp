@@ -6,6 +6,9 @@
 #include <libintl.h>
 
 #include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +191,21 @@ INSTANTIATE_TEST_SUITE_P(
               "%s segundos"}),
     [](const ::testing::TestParamInfo<Texts>& info) { return std::string(info.param.lang); });
 
+
+// English where the system's messages are the plain C ones: the native
+// parts speak English already, and LANGUAGE set anyway would have the
+// toolkit load and search its English catalogues at every start.
+TEST_F(LanguagesGrid, EnglishInThePlainLocaleLeavesTheNativeTextsAlone) {
+    const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+    const char* language = std::getenv("LANGUAGE");
+    if (messages == nullptr || (std::strcmp(messages, "C") != 0 && std::strncmp(messages, "C.", 2) != 0) ||
+        (language != nullptr && language[0] != '\0'))
+        GTEST_SKIP() << "the system's messages are not the plain C ones";
+    open({{"lang", "English"}});
+    language = std::getenv("LANGUAGE");
+    EXPECT_TRUE(language == nullptr || language[0] == '\0') << language;
+    EXPECT_EQ(native_stock_label("_Apply"), "_Apply");
+}
 
 // The sorted column's title moves right of its marker where the column is
 // narrow; it must still end inside the column, as at the column's narrowest
