@@ -5,10 +5,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +14,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
@@ -26,15 +22,14 @@
 #include "service/core/settings_store.h"
 #include "service/windows/sign_in_dialog.h"
 #include "tests/gui/settings_fixture.h"
+#include "tests/support/tinyproxy.h"
 
-extern char** environ;
 // Where a sanitizer build writes its reports; absent from other builds.
 extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
 
 namespace pandrel::test {
 namespace {
 
-constexpr const char* TINYPROXY = "/usr/bin/tinyproxy";
 constexpr const char* ACCOUNT = "keeper";
 // Characters that percent-encoding and base64 both change.
 constexpr const char* ACCOUNT_PASSWORD = "Acc0unt p+ss/w\xC3\xB6rd=&%?";
@@ -196,59 +191,6 @@ private:
     int saved_[2] = {-1, -1};
 };
 
-// tinyproxy in the foreground, asking for the proxy's user name and password.
-class AuthenticatingProxy {
-public:
-    explicit AuthenticatingProxy(const std::filesystem::path& dir) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        ::close(fd);
-        port_ = ntohs(addr.sin_port);
-        const auto conf = dir / "tinyproxy.conf";
-        std::ofstream(conf) << "Port " << port_ << "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 30\n"
-                            << "MaxClients 20\nLogLevel Critical\nLogFile \"" << (dir / "tinyproxy.log").string()
-                            << "\"\nBasicAuth " << PROXY_USER << " " << PROXY_PASSWORD << "\n";
-        std::string conf_path = conf.string();
-        char* argv[] = {const_cast<char*>(TINYPROXY), const_cast<char*>("-d"), const_cast<char*>("-c"),
-                        conf_path.data(), nullptr};
-        // Its output not on ours, which a test runner waits to see closed.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, TINYPROXY, &actions, nullptr, argv, environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; pid_ && i < 200 && !accepting(); ++i) std::this_thread::sleep_for(10ms);
-    }
-    ~AuthenticatingProxy() {
-        if (!pid_) return;
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    bool running() const { return pid_ && accepting(); }
-    int port() const { return port_; }
-
-private:
-    bool accepting() const {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(static_cast<uint16_t>(port_));
-        const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        ::close(fd);
-        return ok;
-    }
-    pid_t pid_ = 0;
-    int port_ = 0;
-};
-
 class SecretsTest : public SettingsTest {};
 
 TEST(SecretDisguises, FindTheSecretInsideALongerEncodedText) {
@@ -263,9 +205,10 @@ TEST(SecretDisguises, FindTheSecretInsideALongerEncodedText) {
 }
 
 TEST_F(SecretsTest, NeitherPasswordIsInAnyFileOutputOrTextOfASession) {
-    if (!std::filesystem::exists(TINYPROXY)) GTEST_SKIP() << TINYPROXY << " is missing (Debian package tinyproxy-bin)";
+    if (!std::filesystem::exists(Tinyproxy::PROGRAM))
+        GTEST_SKIP() << Tinyproxy::PROGRAM << " is missing (Debian package tinyproxy-bin)";
     TempDir elsewhere;
-    AuthenticatingProxy proxy(elsewhere.path());
+    Tinyproxy proxy(elsewhere.path(), PROXY_USER, PROXY_PASSWORD);
     ASSERT_TRUE(proxy.running()) << "tinyproxy did not start";
     service->add_account(ACCOUNT, ACCOUNT_PASSWORD);
     service->populate_demo(ACCOUNT);

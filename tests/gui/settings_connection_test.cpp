@@ -5,28 +5,20 @@
 // goes through.
 
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "service/requests.h"
 #include "tests/gui/settings_fixture.h"
+#include "tests/support/tinyproxy.h"
 #include "tests/web/tls_support.h"
-
-extern char** environ;
 
 namespace pandrel::test {
 namespace {
-
-constexpr const char* TINYPROXY = "/usr/bin/tinyproxy";
 
 TEST_F(SettingsTest, ProxyHostChangeWhileSignedOutMakesANewClientAndSendsNoProfile) {
     open();
@@ -161,73 +153,10 @@ TEST_F(SettingsTest, CertificateCheckChangeMakesANewClientThatFollowsIt) {
     secure.stop();
 }
 
-// tinyproxy in the foreground, asking for a user name and password and
-// logging every request it passes on.
-class LoggingTinyproxy {
-public:
-    LoggingTinyproxy(const std::filesystem::path& dir, const std::string& user, const std::string& pass)
-        : log_(dir / "tinyproxy.log") {
-        port_ = free_port();
-        const auto conf = dir / "tinyproxy.conf";
-        std::ofstream(conf) << "Port " << port_ << "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 30\n"
-                            << "MaxClients 20\nLogLevel Info\nLogFile \"" << log_.string() << "\"\n"
-                            << "BasicAuth " << user << " " << pass << "\n";
-        std::string conf_path = conf.string();
-        char* argv[] = {const_cast<char*>(TINYPROXY), const_cast<char*>("-d"), const_cast<char*>("-c"),
-                        conf_path.data(), nullptr};
-        if (posix_spawn(&pid_, TINYPROXY, nullptr, nullptr, argv, environ) != 0) pid_ = 0;
-        for (int i = 0; pid_ && i < 200 && !accepting(); ++i) std::this_thread::sleep_for(10ms);
-    }
-    ~LoggingTinyproxy() {
-        if (!pid_) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 200; ++i) {
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) return;
-            std::this_thread::sleep_for(10ms);
-        }
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-    }
-    bool running() const { return pid_ && accepting(); }
-    int port() const { return port_; }
-    std::string log() const {
-        std::ifstream in(log_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-private:
-    static int free_port() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        ::close(fd);
-        return ntohs(addr.sin_port);
-    }
-    bool accepting() const {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(static_cast<uint16_t>(port_));
-        const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        ::close(fd);
-        return ok;
-    }
-    std::filesystem::path log_;
-    pid_t pid_ = 0;
-    int port_ = 0;
-};
-
 TEST_F(SettingsTest, ProxyWithAuthenticationSetInTheDialogCarriesTheNextRefresh) {
-    if (!std::filesystem::exists(TINYPROXY)) GTEST_SKIP() << TINYPROXY << " is missing (Debian package tinyproxy)";
-    LoggingTinyproxy proxy(appdata.path(), "bob", "pr0xy-pass");
+    if (!std::filesystem::exists(Tinyproxy::PROGRAM))
+        GTEST_SKIP() << Tinyproxy::PROGRAM << " is missing (Debian package tinyproxy)";
+    Tinyproxy proxy(appdata.path(), "bob", "pr0xy-pass", true);
     ASSERT_TRUE(proxy.running()) << "tinyproxy did not start";
     open();
     sign_in();

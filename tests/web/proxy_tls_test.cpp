@@ -1,22 +1,15 @@
 // Certificate checking against a self-signed HTTPS sandbox, and requests
 // through a real tinyproxy with Basic authentication.
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
-#include <fstream>
-#include <thread>
 
 #include "tls_support.h"
 #include "web_support.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace webtest;
+using pandrel::test::Tinyproxy;
 
 class Tls : public ::testing::Test {
 protected:
@@ -54,56 +47,11 @@ TEST_F(Tls, CertificateCheckRefusesASelfSignedServiceAndCanBeSwitchedOff) {
     }
 }
 
-// tinyproxy in the foreground with a configuration of the test's own.
-class Tinyproxy {
-public:
-    Tinyproxy(const std::filesystem::path& dir, const std::string& user, const std::string& pass) {
-        port_ = unused_port();
-        auto conf = dir / "tinyproxy.conf";
-        std::ofstream(conf) << "Port " << port_ << "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 30\n"
-                            << "MaxClients 20\nLogLevel Critical\nBasicAuth " << user << " " << pass << "\n";
-        std::string conf_path = conf.string();
-        char* argv[] = {const_cast<char*>(PANDREL_TINYPROXY), const_cast<char*>("-d"), const_cast<char*>("-c"),
-                        conf_path.data(), nullptr};
-        if (posix_spawn(&pid_, PANDREL_TINYPROXY, nullptr, nullptr, argv, environ) != 0) pid_ = 0;
-        // Ready once it accepts connections.
-        for (int i = 0; pid_ && i < 200 && !accepting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ~Tinyproxy() {
-        if (!pid_) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        // tinyproxy now and then misses the SIGTERM; it is not worth a hung suite.
-        for (int i = 0; i < 200; ++i) {
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-    }
-    bool running() const { return pid_ && accepting(); }
-    int port() const { return port_; }
-
-private:
-    bool accepting() const {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(static_cast<uint16_t>(port_));
-        bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        ::close(fd);
-        return ok;
-    }
-    pid_t pid_ = 0;
-    int port_ = 0;
-};
-
 class Proxy : public SandboxTest {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(PANDREL_TINYPROXY))
-            GTEST_SKIP() << PANDREL_TINYPROXY << " is missing (Debian package tinyproxy-bin)";
+        if (!std::filesystem::exists(Tinyproxy::PROGRAM))
+            GTEST_SKIP() << Tinyproxy::PROGRAM << " is missing (Debian package tinyproxy-bin)";
         SandboxTest::SetUp();
         proxy = std::make_unique<Tinyproxy>(dir.path(), "bob", "pr0xy-pass");
         ASSERT_TRUE(proxy->running()) << "tinyproxy did not start";

@@ -22,6 +22,7 @@
 #include "service/core/password.h"
 #include "service/core/webclient2.h"
 #include "service/requests.h"
+#include "tests/support/tinyproxy.h"
 
 namespace webtest {
 
@@ -57,17 +58,7 @@ inline webclient2::Options fast_options() {
 }
 
 // A loopback port that nothing listens on (bound, then released).
-inline int unused_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
+inline int unused_port() { return pandrel::test::free_loopback_port(); }
 
 class TempDir {
 public:
