@@ -3,7 +3,6 @@
 // them, what the filter and the group leave out, the file's mode, and a
 // failure that says why.
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -44,18 +43,6 @@ const char* const ITEMS =
     R"( groupname="Cameras" notes=""/>)";
 const char* const GROUPS =
     R"(<group groupid="3" groupname="Cameras"/><group groupid="4" groupname="Records &amp; Radios"/>)";
-
-// Chosen from a menu, the dialog opens while the toolkit is yielding, where
-// the harness's pump does nothing: GTK's own loop is turned instead, so that
-// the chooser takes the path in. Through the symbol the toolkit loaded, as
-// the tests' other GTK calls.
-void turn_gtk_loop() {
-    using Iterate = int (*)(void*, int);
-    static const auto iterate = reinterpret_cast<Iterate>(::dlsym(RTLD_DEFAULT, "g_main_context_iteration"));
-    if (iterate)
-        while (iterate(nullptr, 0)) {
-        }
-}
 
 // The save dialog, its title and style checked, answered with `path` (or
 // cancelled); `chosen` runs once the dialog holds the path.

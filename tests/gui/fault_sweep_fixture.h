@@ -90,6 +90,7 @@ public:
     // For the table of commands, which drives the window from outside.
     using ItemCommandsTest::add_box;
     using ItemCommandsTest::item;
+    using ItemCommandsTest::show_tab;
     using ItemCommandsTest::row_of;
     using ItemCommandsTest::select;
     using MainWindowTest::cell;
@@ -141,14 +142,6 @@ public:
         ASSERT_TRUE(window->go_online2(window->config->get("password"), false)) << status_text();
     }
 
-    // Clicks a tab's label, as a user switches tabs.
-    void show_tab(int tab) {
-        if (window->currenttab == tab) return;
-        const wxRect label = tab_rect(*window->main_tabs, tab);
-        ASSERT_FALSE(label.IsEmpty()) << "tab " << tab << " is not on screen";
-        click_at(label.GetPosition() + label.GetSize() / 2);
-        ASSERT_TRUE(PumpUntil([&] { return window->currenttab == tab; }, std::chrono::seconds(2))) << "tab " << tab;
-    }
 
     // Opens a grid cell's editor, types `text` into it and leaves the cell.
     static void type_into(wxGrid* grid, int row, int col, const std::string& text) {

@@ -34,14 +34,6 @@ protected:
         show_tab(ID_TAB_GROUPS);
     }
 
-    // Clicks the tab's label, as a user switches tabs.
-    void show_tab(int tab) {
-        if (window->currenttab == tab) return;
-        const wxRect label = tab_rect(*window->main_tabs, tab);
-        ASSERT_FALSE(label.IsEmpty()) << "tab " << tab << " is not on screen";
-        click_at(label.GetPosition() + label.GetSize() / 2);
-        ASSERT_TRUE(PumpUntil([&] { return window->currenttab == tab; }, std::chrono::seconds(2))) << "tab " << tab;
-    }
 
     wxGrid* grid() const { return window->grid_2; }
     std::string group_cell(int row, int col) const { return to_utf8(grid()->GetCellValue(row, col)); }

@@ -4,8 +4,6 @@
 // and the window's clock moved by the test. Each step leaves a picture in
 // <screenshots>/journey/.
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -79,17 +77,6 @@ private:
     std::string text_;
     std::function<void()> meanwhile_;
 };
-
-// Opened from a menu, a file dialog runs while the toolkit yields, where the
-// harness's pump does nothing: GTK's own loop is turned so that the chooser
-// takes the path in.
-inline void turn_gtk_loop() {
-    using Iterate = int (*)(void*, int);
-    static const auto iterate = reinterpret_cast<Iterate>(::dlsym(RTLD_DEFAULT, "g_main_context_iteration"));
-    if (iterate)
-        while (iterate(nullptr, 0)) {
-        }
-}
 
 // A file dialog with this title, answered with `path`.
 class ChooseFile : public wxExpectModalBase<wxFileDialog, ChooseFile> {

@@ -13,6 +13,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/statusbr.h>
 
 #include "app/guimain.h"
@@ -26,6 +27,7 @@
 #include "service/core/settings_store.h"
 #include "service/windows/wx_strings.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/widget_clicks.h"
 
 namespace pandrel::test {
 
@@ -101,6 +103,15 @@ protected:
         return address.substr(address.find("/client/"));
     }
     bool menu_enabled(int id) const { return window->GetMenuBar()->IsEnabled(id); }
+
+    // Clicks the tab's label, as a user switches tabs.
+    void show_tab(int tab) {
+        if (window->currenttab == tab) return;
+        const wxRect label = tab_rect(*window->main_tabs, tab);
+        ASSERT_FALSE(label.IsEmpty()) << "tab " << tab << " is not on screen";
+        click_at(label.GetPosition() + label.GetSize() / 2);
+        ASSERT_TRUE(PumpUntil([&] { return window->currenttab == tab; }, std::chrono::seconds(2))) << "tab " << tab;
+    }
 
     // Hands `items_xml` (item elements) and `groups_xml` (group elements) to
     // the record parser as a service reply would, then lists all items.

@@ -46,14 +46,6 @@ protected:
         };
     }
 
-    // Clicks the tab's label, as a user switches tabs.
-    void show_tab(int tab) {
-        if (window->currenttab == tab) return;
-        const wxRect label = tab_rect(*window->main_tabs, tab);
-        ASSERT_FALSE(label.IsEmpty()) << "tab " << tab << " is not on screen";
-        click_at(label.GetPosition() + label.GetSize() / 2);
-        ASSERT_TRUE(PumpUntil([&] { return window->currenttab == tab; }, std::chrono::seconds(2))) << "tab " << tab;
-    }
     wxGrid* tab_grid() const { return window->currenttab == ID_TAB_GROUPS ? window->grid_2 : window->grid_1; }
     // Replaces the selection of the current tab's grid and tells the window.
     void select_rows(const std::vector<int>& rows) {

@@ -38,6 +38,15 @@ void pump_for(std::chrono::milliseconds duration) {
     PumpUntil([] { return false; }, duration);
 }
 
+void turn_gtk_loop() {
+    // Through the symbol the toolkit loaded, as the other GTK calls here.
+    using Iterate = int (*)(void*, int);
+    static const auto iterate = reinterpret_cast<Iterate>(dlsym(RTLD_DEFAULT, "g_main_context_iteration"));
+    if (iterate)
+        while (iterate(nullptr, 0)) {
+        }
+}
+
 std::filesystem::path screenshot_directory() { return PANDREL_SCREENSHOT_DIR; }
 
 std::filesystem::path docs_picture_path(const std::string& name) {

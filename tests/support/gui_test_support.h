@@ -49,6 +49,10 @@ bool PumpUntil(const std::function<bool()>& condition,
 void pump_for(std::chrono::milliseconds duration);
 // One round of pending, native and idle events.
 void pump_once();
+// Turns GTK's own loop until it has nothing left. A file dialog chosen from
+// a menu runs while the toolkit yields, where the pumps above do nothing;
+// this lets the chooser take a path in.
+void turn_gtk_loop();
 
 // What the screen shows in `area` (screen coordinates, clipped to the
 // screen), read afresh each time; not IsOk() when none of it is on screen.
