@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <sstream>
+#include <vector>
 
 #include "translate.h"
 
@@ -55,19 +57,12 @@ const TimeUnits& time_units() {
         // TRANSLATORS: the marks for days, hours, minutes and seconds in the
         // time left, "1d 02h 03m", "2h 03m 04s"; four short marks separated by
         // blanks. Keep them short: the column is narrow.
-        const std::string marks = tr("d h m s");
-        std::string parts[4];
-        std::size_t count = 0, at = 0;
-        while (count < 5) {
-            at = marks.find_first_not_of(' ', at);
-            if (at == std::string::npos) break;
-            const auto end = std::min(marks.find(' ', at), marks.size());
-            if (count < 4) parts[count] = marks.substr(at, end - at);
-            ++count;
-            at = end;
-        }
-        bool usable = count == 4;
-        for (const std::string& part : parts) usable = usable && part.size() <= TimeUnits::LONGEST;
+        std::istringstream marks(tr("d h m s"));
+        std::vector<std::string> parts;
+        for (std::string mark; marks >> mark;) parts.push_back(std::move(mark));
+        const bool usable = parts.size() == 4 && std::all_of(parts.begin(), parts.end(), [](const std::string& mark) {
+                                return mark.size() <= TimeUnits::LONGEST;
+                            });
         if (usable) units = TimeUnits{parts[0], parts[1], parts[2], parts[3]};
         generation = translator_generation();
     }
